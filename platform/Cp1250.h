@@ -1,0 +1,17 @@
+// Texts are cp1250 bytes everywhere; Unicode exists only at the render and file-source boundary.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+std::string Cp1250ToUtf8(std::string_view text);
+// Nothing for a code point that cp1250 cannot hold.
+std::optional<char> UnicodeToCp1250(char32_t codePoint);
+// False (and the offset of the first bad character in *badOffset) when a character has no cp1250 byte.
+bool Utf8ToCp1250(std::string_view utf8, std::string& out, size_t* badOffset = nullptr);
+
+// Lower and upper case by the cp1250 rules (A-Z, and the accented letters of the code page).
+char AnsiLowerChar(char c);
+std::string AnsiLowerCase(std::string_view text);
+// Case-insensitive comparison by the same rules.
+bool AnsiSameText(std::string_view a, std::string_view b);

@@ -1,0 +1,25 @@
+// The one error type of the game: a message for the user, raised by any layer.
+#pragma once
+#include <stdexcept>
+#include <string>
+
+class EGameError : public std::runtime_error {
+public:
+    explicit EGameError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// printf-style message; "%s" and "%d" as in the texts of the errors.
+std::string FormatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+[[noreturn]] void RaiseError(const std::string& message);
+
+// Standard messages of the class library, shared by every reader.
+inline constexpr const char* SFOpenError = "Cannot open file %s";
+inline constexpr const char* SInvalidImage = "Invalid stream format";
+inline constexpr const char* SReadError = "Stream read error";
+inline constexpr const char* SUnknownProperty = "Property does not exist";
+inline constexpr const char* SInvalidPropertyValue = "Invalid property value";
+inline constexpr const char* SListIndexError = "List index out of bounds (%d)";
+inline constexpr const char* SImageNotFound = "Image '%s' not found";
+inline constexpr const char* SWaveNotFound = "Wave '%s' not found";
+inline constexpr const char* SIniFileWriteError = "Unable to write to %s";

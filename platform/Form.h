@@ -1,0 +1,47 @@
+// The main window: a fixed client area, its key events, store and restore around full screen.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Keys.h"
+#include "platform/Types.h"
+
+enum class TBorderStyle { bsSingle, bsNone };
+
+class TDXForm {
+public:
+    // Creates the window (hidden until Show), or nothing when the application is headless.
+    TDXForm(const std::string& caption, int clientWidth, int clientHeight, TColor color);
+    virtual ~TDXForm();
+    TDXForm(const TDXForm&) = delete;
+    TDXForm& operator=(const TDXForm&) = delete;
+
+    virtual void FormCreate() {}
+    virtual void FormShow() {}
+    virtual void FormKeyDown(uint16_t& key, TShiftState shift) {
+        (void)key;
+        (void)shift;
+    }
+    // The character the keyboard typed, in cp1250.
+    virtual void FormKeyPress(char key) { (void)key; }
+
+    void Show();
+    void Close() { FClosed = true; }
+    bool Closed() const { return FClosed; }
+    bool Focused() const;
+    TBorderStyle BorderStyle = TBorderStyle::bsSingle;
+    void StoreWindow();
+    void RestoreWindow();
+    int ClientWidth() const { return FClientWidth; }
+    int ClientHeight() const { return FClientHeight; }
+    // The platform's window, or nothing when headless.
+    void* Handle() const { return FWindow; }
+
+private:
+    void* FWindow = nullptr; // SDL_Window, kept opaque so no header needs SDL
+    int FClientWidth;
+    int FClientHeight;
+    bool FClosed = false;
+    int FStoredX = 0, FStoredY = 0;
+};

@@ -1,0 +1,55 @@
+// Picture lists: named pictures, each a grid of equal patterns with an optional transparent colour.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Surface.h"
+
+class TPictureItem {
+public:
+    std::string Name;
+    int PatternWidth = 0;  // 0: the whole width
+    int PatternHeight = 0; // 0: the whole height
+    bool Transparent = true;
+    TColor TransparentColor = 0;
+    TSurface Picture; // the whole picture, converted to RGB565 once at load
+
+    int Width() const { return Picture.Width(); }
+    int Height() const { return Picture.Height(); }
+    int EffectivePatternWidth() const;
+    int EffectivePatternHeight() const;
+    // Patterns run left to right, then top to bottom.
+    int PatternCount() const;
+    TRect PatternRect(int pattern) const;
+
+    // All drawing clips at the destination's edges; an out-of-range pattern draws nothing.
+    void Draw(TSurface& dest, int x, int y, int pattern) const;
+    // Right and bottom of the rectangle exclusive.
+    void StretchDraw(TSurface& dest, const TRect& rect, int pattern) const;
+    void StretchDrawWhole(TSurface& dest, const TRect& rect) const;
+    // Angle in 256ths of a turn, clockwise on the screen. (centerX, centerY) are fractions of the
+    // width x height box: the pivot at that point of the box lands on (x, y).
+    void DrawRotate(TSurface& dest, int x, int y, int width, int height, int pattern,
+                    double centerX, double centerY, int angle) const;
+};
+
+class TDXImageList {
+public:
+    // Replaces the contents. Errors: "Cannot open file %s", "Invalid stream format", "Stream read error".
+    void LoadFromFile(const std::string& fileName);
+    void Clear();
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // "List index out of bounds (%d)" for a bad index.
+    TPictureItem& Items(int index);
+    // Nothing for a bad index, for callers that draw nothing then.
+    TPictureItem* ItemOrNull(int index);
+    // Case-insensitive; "Image '%s' not found".
+    TPictureItem& Find(std::string_view name);
+    int IndexOf(std::string_view name) const;
+    void Add(std::unique_ptr<TPictureItem> item) { FItems.push_back(std::move(item)); }
+
+private:
+    std::vector<std::unique_ptr<TPictureItem>> FItems;
+};

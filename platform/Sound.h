@@ -1,0 +1,60 @@
+// Sound lists and the sound device. ".dsn" layout (little-endian): "DSN1", uint32 count, then per
+// sound: uint8 name length, name (cp1250), uint32 data length, a RIFF WAVE file.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TDXSound {
+public:
+    ~TDXSound();
+    // Opens the audio device; a machine without one runs silent, without an error.
+    void Initialize();
+    void Finalize();
+    bool Initialized() const { return FInitialized; }
+
+private:
+    bool FInitialized = false;
+};
+
+struct TWaveRecord {
+    std::string Name;
+    std::vector<uint8_t> Wave;
+};
+std::vector<TWaveRecord> ReadSoundFile(const std::string& fileName);
+std::vector<TWaveRecord> ReadSoundStream(const std::vector<uint8_t>& bytes);
+void WriteSoundFile(const std::string& fileName, const std::vector<TWaveRecord>& sounds);
+
+class TWaveItem {
+public:
+    TWaveItem(TDXSound* sound, TWaveRecord record);
+    ~TWaveItem();
+    std::string Name;
+    // Starts playing and returns at once; silent while the device is not open.
+    void Play(bool wait = false);
+    // Number of Play calls, for tests.
+    int PlayCount() const { return FPlayCount; }
+
+private:
+    TDXSound* FSound;
+    std::vector<uint8_t> FWave;
+    void* FChunk = nullptr;
+    int FPlayCount = 0;
+};
+
+class TDXWaveList {
+public:
+    explicit TDXWaveList(TDXSound* sound) : FSound(sound) {}
+    void LoadFromFile(const std::string& fileName);
+    void Clear();
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TWaveItem& Items(int index);
+    // Case-insensitive; "Wave '%s' not found".
+    TWaveItem& Find(std::string_view name);
+
+private:
+    TDXSound* FSound;
+    std::vector<std::unique_ptr<TWaveItem>> FItems;
+};
