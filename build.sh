@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine and builds everything.
+#   ./build.sh play   installs what is missing, builds program, tools and data, starts the game
+#   ./build.sh test   installs what is missing, builds with the sanitizers and runs every test
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")" && pwd)
+JOBS=$(nproc)
+
+PACKAGES=(build-essential cmake ninja-build pkg-config
+          libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libpng-dev libjpeg-dev
+          libtomlplusplus-dev librsvg2-dev libcairo2-dev
+          libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
+          fonts-liberation2 fonts-play xvfb xdotool x11-utils imagemagick)
+
+install_packages() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+case "${1:-}" in
+play)
+    install_packages
+    cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF -DGAME_BENCH=OFF
+    cmake --build "$ROOT/build" -j "$JOBS"
+    cd "$ROOT/build/out" && exec ./game
+    ;;
+test)
+    install_packages
+    # The data readers are fuzzed first, so that the test summary is the last thing printed.
+    bash "$ROOT/fuzz/run.sh" "${FUZZ_SECONDS:-60}" "$ROOT/build-fuzz"
+    cmake -S "$ROOT" -B "$ROOT/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_SANITIZE=ON
+    cmake --build "$ROOT/build-test" -j "$JOBS"
+    ctest --test-dir "$ROOT/build-test" --output-on-failure -j "$JOBS" --timeout 1200
+    ;;
+bench)
+    install_packages
+    cmake -S "$ROOT" -B "$ROOT/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF
+    cmake --build "$ROOT/build-bench" -j "$JOBS"
+    bash "$ROOT/bench/run.sh" "$ROOT/build-bench"
+    ;;
+*)
+    echo "usage: $0 play|test|bench" >&2
+    exit 2
+    ;;
+esac
