@@ -4,5 +4,8 @@
 #include <vector>
 
 void ReportError(const std::string& message);
+// A tick that raised nothing: the next error is shown even if it repeats the last one. The
+// message loop calls it; a runner that drives ticks itself calls it too.
+void NoteErrorFreeTick();
 // Headless: everything reported so far, emptied by the call.
 std::vector<std::string> TakeReportedErrors();

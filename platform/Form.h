@@ -39,9 +39,14 @@ public:
     void* Handle() const { return FWindow; }
 
 private:
+    friend class TDXDraw;
+    // Border, client size and, after RestoreWindow, the stored position, once out of full screen.
+    void ApplyPlacement();
+
     void* FWindow = nullptr; // SDL_Window, kept opaque so no header needs SDL
     int FClientWidth;
     int FClientHeight;
     bool FClosed = false;
     int FStoredX = 0, FStoredY = 0;
+    bool FRestorePending = false;
 };

@@ -34,3 +34,8 @@ void SetKeyHeld(uint16_t virtualKey, bool held);
 bool IsKeyHeld(uint16_t virtualKey);
 // A simulated controller: the state is held as if a stick or button of a pad gave it.
 void SimulateControllerState(TDXInputState state, bool held);
+
+// A controller axis (-32768..32767) on the range -1000..1000.
+int AxisToRange(int16_t value);
+// Direction states of a stick at (x, y) on that range, with the dead zone of 50.
+void StickToStates(int x, int y, std::bitset<36>& states);

@@ -41,6 +41,7 @@ private:
     TDXSound* FSound;
     std::vector<uint8_t> FWave;
     void* FChunk = nullptr;
+    unsigned FChunkGeneration = 0; // the device the chunk was decoded for
     int FPlayCount = 0;
 };
 

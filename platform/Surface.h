@@ -1,5 +1,6 @@
 // The 16-bit RGB565 surface in memory that every picture is drawn on.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,226 @@
+// The drawing loops against SDL's own blitters on the same RGB565 pixels. Prints ours/SDL.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "platform/Picture.h"
+
+namespace {
+
+constexpr uint16_t Key = 0xF81F;
+
+struct TFixture {
+    TSurface Screen{641, 481};
+    TPictureItem Sprite; // 64 x 64, a third of it transparent
+    TPictureItem Panel;  // 160 x 120, stretched over larger rectangles
+    SDL_Surface* SdlScreen = nullptr;
+    SDL_Surface* SdlSprite = nullptr;
+    SDL_Surface* SdlPanel = nullptr;
+
+    TFixture() {
+        Sprite.Picture.SetSize(64, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                Sprite.Picture.SetPixel(
+                    x, y, (x * 7 + y * 3) % 3 == 0 ? Key : static_cast<uint16_t>(x * 1000 + y));
+        Sprite.Transparent = true;
+        Sprite.TransparentColor = RGB(255, 0, 255);
+        Panel.Picture.SetSize(160, 120);
+        for (size_t i = 0; i < Panel.Picture.Pixels().size(); ++i)
+            Panel.Picture.Pixels()[i] = i % 5 == 0 ? Key : static_cast<uint16_t>(i * 37);
+        Panel.Transparent = false;
+        Panel.TransparentColor = RGB(255, 0, 255);
+        SdlScreen = Wrap(Screen);
+        SdlSprite = Wrap(Sprite.Picture);
+        SdlPanel = Wrap(Panel.Picture);
+        SDL_SetColorKey(SdlSprite, SDL_TRUE, Key);
+    }
+    ~TFixture() {
+        SDL_FreeSurface(SdlScreen);
+        SDL_FreeSurface(SdlSprite);
+        SDL_FreeSurface(SdlPanel);
+    }
+    static SDL_Surface* Wrap(TSurface& s) {
+        return SDL_CreateRGBSurfaceWithFormatFrom(s.Pixels().data(), s.Width(), s.Height(), 16,
+                                                  s.Width() * 2, SDL_PIXELFORMAT_RGB565);
+    }
+};
+
+TFixture& Fixture() {
+    static TFixture f;
+    return f;
+}
+
+// Sprite places over the whole screen, a few of them cut by the edges.
+constexpr SDL_Point Places[] = {
+    {0, 0},     {100, 50},  {200, 100}, {300, 150}, {400, 200}, {500, 250}, {577, 417}, {-20, 30},
+    {600, 460}, {320, -30}, {50, 300},  {250, 350}, {450, 400}, {150, 200}, {350, 10},  {10, 440}};
+
+void Ours_KeyedDraw(benchmark::State& state) {
+    TFixture& f = Fixture();
+    for (auto _ : state) {
+        for (SDL_Point p : Places)
+            f.Sprite.Draw(f.Screen, p.x, p.y, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
+void SDL_KeyedDraw(benchmark::State& state) {
+    TFixture& f = Fixture();
+    for (auto _ : state) {
+        for (SDL_Point p : Places) {
+            SDL_Rect dest{p.x, p.y, 64, 64};
+            SDL_BlitSurface(f.SdlSprite, nullptr, f.SdlScreen, &dest);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+constexpr SDL_Rect StretchRects[] = {
+    {0, 0, 640, 480}, {30, 50, 580, 350}, {150, 200, 340, 80}, {-40, 300, 300, 260}};
+
+void Ours_Stretch(benchmark::State& state) {
+    TFixture& f = Fixture();
+    f.Panel.Transparent = false;
+    for (auto _ : state) {
+        for (const SDL_Rect& r : StretchRects)
+            f.Panel.StretchDraw(f.Screen, Bounds(r.x, r.y, r.w, r.h), 0);
+        benchmark::ClobberMemory();
+    }
+}
+
+void SDL_Stretch(benchmark::State& state) {
+    TFixture& f = Fixture();
+    SDL_SetColorKey(f.SdlPanel, SDL_FALSE, 0);
+    for (auto _ : state) {
+        for (SDL_Rect r : StretchRects)
+            SDL_BlitScaled(f.SdlPanel, nullptr, f.SdlScreen, &r);
+        benchmark::ClobberMemory();
+    }
+}
+
+void Ours_KeyedStretch(benchmark::State& state) {
+    TFixture& f = Fixture();
+    f.Panel.Transparent = true;
+    for (auto _ : state) {
+        for (const SDL_Rect& r : StretchRects)
+            f.Panel.StretchDraw(f.Screen, Bounds(r.x, r.y, r.w, r.h), 0);
+        benchmark::ClobberMemory();
+    }
+    f.Panel.Transparent = false;
+}
+
+void SDL_KeyedStretch(benchmark::State& state) {
+    TFixture& f = Fixture();
+    SDL_SetColorKey(f.SdlPanel, SDL_TRUE, Key);
+    for (auto _ : state) {
+        for (SDL_Rect r : StretchRects)
+            SDL_BlitScaled(f.SdlPanel, nullptr, f.SdlScreen, &r);
+        benchmark::ClobberMemory();
+    }
+    SDL_SetColorKey(f.SdlPanel, SDL_FALSE, 0);
+}
+
+constexpr TRect FillRects[] = {
+    {0, 0, 640, 480}, {0, 0, 170, 480}, {470, 0, 640, 480}, {30, 250, 223, 450}};
+
+void Ours_AdditiveFill(benchmark::State& state) {
+    TFixture& f = Fixture();
+    for (auto _ : state) {
+        for (const TRect& r : FillRects)
+            f.Screen.FillRectAdd(r, RGB(0, 55, 55));
+        benchmark::ClobberMemory();
+    }
+}
+
+// The plain way: take each pixel apart, add, clamp, put it together.
+void Loop_AdditiveFill(benchmark::State& state) {
+    TFixture& f = Fixture();
+    const int ar = 0 >> 3, ag = 55 >> 2, ab = 55 >> 3;
+    for (auto _ : state) {
+        for (const TRect& r : FillRects)
+            for (int y = r.Top; y < r.Bottom; ++y) {
+                uint16_t* row = f.Screen.Row(y);
+                for (int x = r.Left; x < r.Right; ++x) {
+                    const uint16_t p = row[x];
+                    const int red = std::min(31, (p >> 11) + ar);
+                    const int green = std::min(63, ((p >> 5) & 63) + ag);
+                    const int blue = std::min(31, (p & 31) + ab);
+                    row[x] = static_cast<uint16_t>((red << 11) | (green << 5) | blue);
+                }
+            }
+        benchmark::ClobberMemory();
+    }
+}
+
+// SDL's additive blend of a solid colour, for reference.
+void SDL_AdditiveFill(benchmark::State& state) {
+    TFixture& f = Fixture();
+    SDL_Surface* solid = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 16, SDL_PIXELFORMAT_RGB565);
+    SDL_FillRect(solid, nullptr, SDL_MapRGB(solid->format, 0, 55, 55));
+    SDL_SetSurfaceBlendMode(solid, SDL_BLENDMODE_ADD);
+    for (auto _ : state) {
+        for (const TRect& r : FillRects) {
+            SDL_Rect src{0, 0, r.Width(), r.Height()}, dest{r.Left, r.Top, r.Width(), r.Height()};
+            SDL_BlitSurface(solid, &src, f.SdlScreen, &dest);
+        }
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(solid);
+}
+
+BENCHMARK(Ours_KeyedDraw);
+BENCHMARK(SDL_KeyedDraw);
+BENCHMARK(Ours_Stretch);
+BENCHMARK(SDL_Stretch);
+BENCHMARK(Ours_KeyedStretch);
+BENCHMARK(SDL_KeyedStretch);
+BENCHMARK(Ours_AdditiveFill);
+BENCHMARK(Loop_AdditiveFill);
+BENCHMARK(SDL_AdditiveFill);
+
+// Keeps each run's time per iteration, so that the pairs can be printed as ratios.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> Times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const struct {
+        const char* Label;
+        const char* Ours;
+        const char* Theirs;
+    } pairs[] = {
+        {"colour-keyed pattern draw / SDL_BlitSurface (colour key)", "Ours_KeyedDraw",
+         "SDL_KeyedDraw"},
+        {"stretch draw / SDL_BlitScaled", "Ours_Stretch", "SDL_Stretch"},
+        {"colour-keyed stretch draw / SDL_BlitScaled (colour key)", "Ours_KeyedStretch",
+         "SDL_KeyedStretch"},
+        {"additive fill / per-pixel loop", "Ours_AdditiveFill", "Loop_AdditiveFill"},
+        {"additive fill / SDL_BlitSurface (additive blend)", "Ours_AdditiveFill",
+         "SDL_AdditiveFill"},
+    };
+    std::printf("\nRatios ours/SDL (at most 1.0 is the target):\n");
+    for (const auto& p : pairs) {
+        const auto ours = reporter.Times.find(p.Ours), theirs = reporter.Times.find(p.Theirs);
+        if (ours != reporter.Times.end() && theirs != reporter.Times.end() && theirs->second > 0)
+            std::printf("  %-58s %.3f\n", p.Label, ours->second / theirs->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,193 @@
+#include "platform/Application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "platform/Cp1250.h"
+#include "platform/ErrorReport.h"
+#include "platform/Form.h"
+#include "platform/Input.h"
+#include "platform/KeyMap.h"
+#include "platform/PlatformState.h"
+#include "platform/Timer.h"
+
+namespace {
+
+bool IsHeadless = true;
+bool SleepEnabled = true;
+void* MainWindowHandle = nullptr;
+
+TShiftState ShiftOf(Uint16 mod) {
+    TShiftState shift = 0;
+    if (mod & KMOD_SHIFT) shift |= ssShift;
+    if (mod & KMOD_ALT) shift |= ssAlt;
+    if (mod & KMOD_CTRL) shift |= ssCtrl;
+    return shift;
+}
+
+// An error in one event or tick is shown and the loop goes on.
+template <typename F> bool Guarded(F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+    }
+    return false;
+}
+
+void Dispatch(TDXForm& form, const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        form.Close();
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+            form.Close();
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            PlatformState::ReleaseAllInput();
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        uint16_t key = VirtualKeyOf(e.key.keysym.sym, e.key.keysym.scancode);
+        if (key == 0) break;
+        SetKeyHeld(key, e.type == SDL_KEYDOWN);
+        if (e.type == SDL_KEYDOWN)
+            Guarded([&] { form.FormKeyDown(key, ShiftOf(e.key.keysym.mod)); });
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        // Characters the code page cannot hold are dropped; the rest arrive one by one.
+        std::string_view utf8(e.text.text);
+        size_t pos = 0;
+        while (pos < utf8.size()) {
+            size_t len = 1;
+            const auto lead = static_cast<uint8_t>(utf8[pos]);
+            if (lead >= 0xF0)
+                len = 4;
+            else if (lead >= 0xE0)
+                len = 3;
+            else if (lead >= 0xC0)
+                len = 2;
+            std::string one;
+            if (Utf8ToCp1250(utf8.substr(pos, len), one) && one.size() == 1 &&
+                static_cast<uint8_t>(one[0]) >= 0x20)
+                Guarded([&] { form.FormKeyPress(one[0]); });
+            pos += len;
+        }
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        // The renderer has mapped these through its logical size: back-surface pixels.
+        PlatformState::SetMousePosition(TPoint{e.motion.x, e.motion.y});
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        PlatformState::SetMousePosition(TPoint{e.button.x, e.button.y});
+        const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                           : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                           : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                  : -1;
+        PlatformState::SetMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+    }
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+        PlatformState::RescanInputDevices();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void PlatformState::SetMainWindow(void* window) {
+    MainWindowHandle = window;
+}
+void* PlatformState::MainWindow() {
+    return MainWindowHandle;
+}
+
+void Application::Initialize(bool headless) {
+    IsHeadless = headless;
+    if (headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        return;
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        SDL_Log("No display (%s): running without a window", SDL_GetError());
+        IsHeadless = true;
+        SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        return;
+    }
+    // Controllers are optional: a machine without joystick support still plays by keyboard.
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+    SDL_StartTextInput();
+}
+
+void Application::Finalize() {
+    PlatformState::CloseInputDevices();
+    SDL_Quit();
+}
+
+bool Application::Headless() {
+    return IsHeadless;
+}
+
+void Application::Run(TDXForm& form, TDXTimer& timer) {
+    uint64_t nextTick = 0;
+    bool wasTicking = false;
+    SDL_Event e;
+    while (!form.Closed()) {
+        while (!form.Closed() && SDL_PollEvent(&e))
+            Dispatch(form, e);
+        if (form.Closed()) break;
+        const uint64_t interval = timer.Interval > 0 ? timer.Interval : 1;
+        uint64_t now = SDL_GetTicks64();
+        const bool ticking = timer.Enabled && (!timer.ActiveOnly || form.Focused());
+        if (ticking && !wasTicking) nextTick = now;
+        wasTicking = ticking;
+        if (ticking && now >= nextTick) {
+            const uint64_t behind = now - nextTick;
+            const int lagCount = static_cast<int>(behind / interval);
+            // Far behind (a long load, a message box): start afresh instead of catching up.
+            nextTick = behind > 5 * interval ? now + interval : nextTick + interval;
+            timer.Tick(now);
+            if (timer.OnTimer && Guarded([&] { timer.OnTimer(lagCount); })) NoteErrorFreeTick();
+            continue;
+        }
+        // Without ticks due the loop sleeps in the event wait, also while unfocused.
+        const int wait = ticking ? static_cast<int>(nextTick - now) : 100;
+        if (SDL_WaitEventTimeout(&e, std::max(wait, 1))) Dispatch(form, e);
+    }
+}
+
+std::string Application::ExeDir() {
+    static const std::string dir = [] {
+        std::string result = "./";
+        if (char* base = SDL_GetBasePath()) {
+            result = base;
+            SDL_free(base);
+        }
+        if (result.empty() || result.back() != '/') result += '/';
+        return result;
+    }();
+    return dir;
+}
+
+void Sleep(unsigned milliseconds) {
+    if (SleepEnabled) SDL_Delay(milliseconds);
+}
+
+void SetSleepEnabled(bool enabled) {
+    SleepEnabled = enabled;
+}

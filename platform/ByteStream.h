@@ -1,0 +1,46 @@
+// Little-endian readers and writers over whole files held in memory, for the list files.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Whole file; "Cannot open file %s" when it cannot be opened or read.
+std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
+// Written through a temporary file and renamed over the target; "Cannot create file %s".
+void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes);
+
+// Every read past the end raises "Stream read error".
+class TByteReader {
+public:
+    explicit TByteReader(const std::vector<uint8_t>& bytes) : FBytes(bytes) {}
+    size_t Remaining() const { return FBytes.size() - FPos; }
+    bool AtEnd() const { return FPos >= FBytes.size(); }
+    const uint8_t* Take(size_t count);
+    uint8_t U8() { return *Take(1); }
+    uint32_t U32();
+    int32_t I32() { return static_cast<int32_t>(U32()); }
+    std::string ShortString();
+    std::vector<uint8_t> Bytes(size_t count);
+
+private:
+    const std::vector<uint8_t>& FBytes;
+    size_t FPos = 0;
+};
+
+class TByteWriter {
+public:
+    std::vector<uint8_t> Bytes;
+    void U8(uint8_t v) { Bytes.push_back(v); }
+    void U32(uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            Bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+    void Raw(const void* data, size_t count) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        Bytes.insert(Bytes.end(), p, p + count);
+    }
+    // One length byte; "Invalid property value" for a name longer than 255 bytes.
+    void ShortString(const std::string& text);
+};

@@ -1,0 +1,164 @@
+#include "platform/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/Blit.h"
+#include "platform/TextRender.h"
+
+namespace {
+
+// Blends a coverage mask in one colour onto the surface, clipped at its edges. Alpha is taken
+// to 5 bits so that the three fields blend in one 32-bit multiply.
+void BlendMask(TSurface& dest, const TTextMask& mask, int x, int y, uint16_t color) {
+    const int64_t left = std::max<int64_t>(x, 0);
+    const int64_t right = std::min<int64_t>(int64_t{x} + mask.Width, dest.Width());
+    const int64_t top = std::max<int64_t>(y, 0);
+    const int64_t bottom = std::min<int64_t>(int64_t{y} + mask.Height, dest.Height());
+    if (left >= right || top >= bottom) return;
+    const uint32_t c = Spread565(color);
+    for (int64_t row = top; row < bottom; ++row) {
+        const uint8_t* cov = mask.Coverage.data() + static_cast<size_t>(row - y) * mask.Width;
+        uint16_t* dst = dest.Row(static_cast<int>(row));
+        for (int64_t col = left; col < right; ++col) {
+            const uint32_t a = cov[col - x];
+            if (a == 0) continue;
+            if (a >= 248) {
+                dst[col] = color;
+                continue;
+            }
+            const uint32_t d = Spread565(dst[col]);
+            const uint32_t blended = (d + (((c - d) * ((a + 4) >> 3)) >> 5)) & 0x07E0F81F;
+            dst[col] = static_cast<uint16_t>(blended | (blended >> 16));
+        }
+    }
+}
+
+void FillBox(TSurface& dest, int64_t left, int64_t top, int64_t right, int64_t bottom,
+             uint16_t color) {
+    left = std::max<int64_t>(left, 0), top = std::max<int64_t>(top, 0);
+    right = std::min<int64_t>(right, dest.Width()),
+    bottom = std::min<int64_t>(bottom, dest.Height());
+    for (int64_t y = top; y < bottom; ++y)
+        std::fill(dest.Row(static_cast<int>(y)) + left, dest.Row(static_cast<int>(y)) + right,
+                  color);
+}
+
+// The pen as a round dot of its width, stamped along each edge of the outline.
+void StampPen(TSurface& dest, int x, int y, int width, uint16_t color) {
+    if (width <= 1) {
+        dest.SetPixel(x, y, color);
+        return;
+    }
+    const int lo = -(width / 2), hi = width - 1 - width / 2;
+    const double radius = width / 2.0;
+    const double centre = (lo + hi) / 2.0;
+    for (int dy = lo; dy <= hi; ++dy)
+        for (int dx = lo; dx <= hi; ++dx) {
+            const double fx = dx - centre, fy = dy - centre;
+            if (fx * fx + fy * fy <= radius * radius + 0.25) dest.SetPixel(x + dx, y + dy, color);
+        }
+}
+
+void PenLine(TSurface& dest, TPoint a, TPoint b, int width, uint16_t color) {
+    // Far-off points are pulled in, so that a stray coordinate cannot make a huge loop.
+    const int64_t limit = 1 << 16;
+    int64_t x0 = std::clamp<int64_t>(a.X, -limit, limit),
+            y0 = std::clamp<int64_t>(a.Y, -limit, limit);
+    const int64_t x1 = std::clamp<int64_t>(b.X, -limit, limit),
+                  y1 = std::clamp<int64_t>(b.Y, -limit, limit);
+    const int64_t dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int64_t err = dx + dy;
+    const int64_t margin = width + 1;
+    for (;;) {
+        if (x0 >= -margin && y0 >= -margin && x0 < dest.Width() + margin &&
+            y0 < dest.Height() + margin)
+            StampPen(dest, static_cast<int>(x0), static_cast<int>(y0), width, color);
+        if (x0 == x1 && y0 == y1) break;
+        const int64_t e2 = 2 * err;
+        if (e2 >= dy) err += dy, x0 += sx;
+        if (e2 <= dx) err += dx, y0 += sy;
+    }
+}
+
+// Even-odd fill at pixel centres, as the default polygon fill mode does.
+void FillPolygon(TSurface& dest, std::span<const TPoint> points, uint16_t color) {
+    int minY = INT32_MAX, maxY = INT32_MIN;
+    for (const TPoint& p : points)
+        minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
+    minY = std::max(minY, 0), maxY = std::min(maxY, dest.Height());
+    std::vector<double> crossings;
+    for (int y = minY; y < maxY; ++y) {
+        const double cy = y + 0.5;
+        crossings.clear();
+        for (size_t i = 0; i < points.size(); ++i) {
+            const TPoint& p = points[i];
+            const TPoint& q = points[(i + 1) % points.size()];
+            if ((p.Y <= cy) == (q.Y <= cy)) continue;
+            const double px = p.X, py = p.Y, qx = q.X, qy = q.Y;
+            crossings.push_back(px + (cy - py) * (qx - px) / (qy - py));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+            const double limit = 1 << 20;
+            const auto from =
+                static_cast<int64_t>(std::ceil(std::clamp(crossings[i], -limit, limit) - 0.5));
+            const auto to =
+                static_cast<int64_t>(std::ceil(std::clamp(crossings[i + 1], -limit, limit) - 0.5));
+            FillBox(dest, from, y, to, y + 1, color);
+        }
+    }
+}
+
+} // namespace
+
+void TCanvas::TextOut(int x, int y, std::string_view text) {
+    if (!TransparentBackground && Brush.Style == TBrushStyle::bsSolid)
+        FillBox(*FSurface, x, y, int64_t{x} + MeasureText(Font, text),
+                int64_t{y} + FontHeight(Font), ColorToRGB565(Brush.Color));
+    if (const TTextMask* mask = RenderText(Font, text))
+        BlendMask(*FSurface, *mask, x, y, ColorToRGB565(Font.Color));
+}
+
+int TCanvas::TextWidth(std::string_view text) {
+    return MeasureText(Font, text);
+}
+
+int TCanvas::TextHeight(std::string_view text) {
+    (void)text;
+    return FontHeight(Font);
+}
+
+void TCanvas::DrawTextCentered(std::string_view text, const TRect& rect) {
+    int y = rect.Top;
+    const int lineHeight = FontHeight(Font);
+    for (;;) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        TextOut(rect.Left + (rect.Width() - TextWidth(line)) / 2, y, line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+        y += lineHeight;
+    }
+}
+
+void TCanvas::Polygon(std::span<const TPoint> points) {
+    if (points.empty()) return;
+    if (Brush.Style != TBrushStyle::bsClear && points.size() >= 3)
+        FillPolygon(*FSurface, points, ColorToRGB565(Brush.Color));
+    const uint16_t color = ColorToRGB565(Pen.Color);
+    const int width = std::clamp(Pen.Width, 1, 64);
+    for (size_t i = 0; i < points.size(); ++i)
+        PenLine(*FSurface, points[i], points[(i + 1) % points.size()], width, color);
+}
+
+void TCanvas::CopyRectTo(TDIB& dest, const TRect& destRect, const TRect& sourceRect) const {
+    dest.CopyFromSurface(*FSurface, sourceRect, destRect);
+}
+
+void TCanvas::Draw(int x, int y, const TDIB& bitmap) {
+    bitmap.DrawOn(*FSurface, x, y);
+}

@@ -1,0 +1,38 @@
+#include "platform/ErrorReport.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "platform/Application.h"
+#include "platform/Cp1250.h"
+#include "platform/PlatformState.h"
+
+namespace {
+std::vector<std::string> Reported;
+std::optional<std::string> LastMessage;
+} // namespace
+
+void NoteErrorFreeTick() {
+    LastMessage.reset();
+}
+
+void ReportError(const std::string& message) {
+    // A fault that repeats every tick would otherwise open a box every 10 ms.
+    if (LastMessage == message) return;
+    LastMessage = message;
+    const std::string utf8 = Cp1250ToUtf8(message);
+    auto* window = static_cast<SDL_Window*>(PlatformState::MainWindow());
+    if (!Application::Headless() && window &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Game", utf8.c_str(), window) == 0)
+        return;
+    Reported.push_back(message);
+    std::fprintf(stderr, "%s\n", utf8.c_str());
+}
+
+std::vector<std::string> TakeReportedErrors() {
+    std::vector<std::string> result;
+    result.swap(Reported);
+    return result;
+}

@@ -1,0 +1,64 @@
+#include "platform/Form.h"
+
+#include <SDL.h>
+
+#include "platform/Application.h"
+#include "platform/Cp1250.h"
+#include "platform/PlatformState.h"
+
+TDXForm::TDXForm(const std::string& caption, int clientWidth, int clientHeight, TColor color)
+    : FClientWidth(clientWidth), FClientHeight(clientHeight) {
+    (void)color; // the display clears to black before the first frame
+    if (Application::Headless() || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_Window* window =
+        SDL_CreateWindow(Cp1250ToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED,
+                         SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight, SDL_WINDOW_HIDDEN);
+    FWindow = window;
+    if (window) {
+        SDL_GetWindowPosition(window, &FStoredX, &FStoredY);
+        PlatformState::SetMainWindow(window);
+    }
+}
+
+TDXForm::~TDXForm() {
+    if (!FWindow) return;
+    if (PlatformState::MainWindow() == FWindow) PlatformState::SetMainWindow(nullptr);
+    SDL_DestroyWindow(static_cast<SDL_Window*>(FWindow));
+}
+
+void TDXForm::Show() {
+    if (auto* window = static_cast<SDL_Window*>(FWindow)) {
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+    }
+    FormShow();
+}
+
+bool TDXForm::Focused() const {
+    if (!FWindow) return true; // headless: the runner drives the frames
+    const Uint32 flags = SDL_GetWindowFlags(static_cast<SDL_Window*>(FWindow));
+    return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 && (flags & SDL_WINDOW_MINIMIZED) == 0;
+}
+
+void TDXForm::StoreWindow() {
+    if (auto* window = static_cast<SDL_Window*>(FWindow))
+        if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
+            SDL_GetWindowPosition(window, &FStoredX, &FStoredY);
+}
+
+void TDXForm::RestoreWindow() {
+    // Still in full screen when this is called: the display places the window once it has
+    // left full screen.
+    FRestorePending = true;
+    if (auto* window = static_cast<SDL_Window*>(FWindow))
+        if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) ApplyPlacement();
+}
+
+void TDXForm::ApplyPlacement() {
+    auto* window = static_cast<SDL_Window*>(FWindow);
+    if (!window) return;
+    SDL_SetWindowBordered(window, BorderStyle == TBorderStyle::bsSingle ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowSize(window, FClientWidth, FClientHeight);
+    if (FRestorePending) SDL_SetWindowPosition(window, FStoredX, FStoredY);
+    FRestorePending = false;
+}

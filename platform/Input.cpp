@@ -1,0 +1,163 @@
+#include "platform/Input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <bitset>
+#include <vector>
+
+#include "platform/Keys.h"
+#include "platform/Mouse.h"
+#include "platform/PlatformState.h"
+
+namespace {
+
+struct TKeyAssignment {
+    TDXInputState State;
+    uint16_t Keys[3];
+};
+
+constexpr TKeyAssignment KeyAssignment[] = {
+    {isUp, {'K', VK_UP, VK_NUMPAD8}},     {isDown, {'J', VK_DOWN, VK_NUMPAD2}},
+    {isLeft, {'H', VK_LEFT, VK_NUMPAD4}}, {isRight, {'L', VK_RIGHT, VK_NUMPAD6}},
+    {isButton1, {'Z', VK_SPACE, 0}},      {isButton2, {'X', VK_RETURN, 0}},
+    {isButton9, {VK_F2, 0, 0}},
+};
+
+// Pad buttons in the order a DirectInput pad numbers them: A B X Y, shoulders, back, start,
+// the stick buttons, then the guide button.
+struct TPadButton {
+    SDL_GameControllerButton Button;
+    int Index;
+};
+constexpr TPadButton PadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, 0},
+    {SDL_CONTROLLER_BUTTON_B, 1},
+    {SDL_CONTROLLER_BUTTON_X, 2},
+    {SDL_CONTROLLER_BUTTON_Y, 3},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 4},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 5},
+    {SDL_CONTROLLER_BUTTON_BACK, 6},
+    {SDL_CONTROLLER_BUTTON_START, 7},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, 8},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, 9},
+    {SDL_CONTROLLER_BUTTON_GUIDE, 10},
+};
+
+std::bitset<256> HeldKeys;
+std::bitset<36> SimulatedStates;
+std::vector<SDL_GameController*> Controllers;
+std::vector<SDL_Joystick*> Joysticks;
+
+void SetButton(std::bitset<36>& states, int index) {
+    if (index >= 0 && index < 32) states.set(isButton1 + index);
+}
+
+void ReadController(SDL_GameController* pad, std::bitset<36>& states) {
+    StickToStates(AxisToRange(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)),
+                  AxisToRange(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)), states);
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP)) states.set(isUp);
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) states.set(isDown);
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) states.set(isLeft);
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) states.set(isRight);
+    for (const TPadButton& b : PadButtons)
+        if (SDL_GameControllerGetButton(pad, b.Button)) SetButton(states, b.Index);
+    // Triggers past half way count as the next two buttons.
+    if (SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 16384)
+        SetButton(states, 11);
+    if (SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16384)
+        SetButton(states, 12);
+}
+
+void ReadJoystick(SDL_Joystick* stick, std::bitset<36>& states) {
+    if (SDL_JoystickNumAxes(stick) >= 2)
+        StickToStates(AxisToRange(SDL_JoystickGetAxis(stick, 0)),
+                      AxisToRange(SDL_JoystickGetAxis(stick, 1)), states);
+    const int buttons = std::min(SDL_JoystickNumButtons(stick), 32);
+    for (int i = 0; i < buttons; ++i)
+        if (SDL_JoystickGetButton(stick, i)) SetButton(states, i);
+    if (SDL_JoystickNumHats(stick) > 0) {
+        const Uint8 hat = SDL_JoystickGetHat(stick, 0);
+        if (hat & SDL_HAT_UP) states.set(isUp);
+        if (hat & SDL_HAT_DOWN) states.set(isDown);
+        if (hat & SDL_HAT_LEFT) states.set(isLeft);
+        if (hat & SDL_HAT_RIGHT) states.set(isRight);
+    }
+}
+
+} // namespace
+
+int AxisToRange(int16_t value) {
+    return std::max(-1000, value * 1000 / 32767);
+}
+
+void StickToStates(int x, int y, std::bitset<36>& states) {
+    constexpr int DeadZone = 50;
+    if (x < -DeadZone) states.set(isLeft);
+    if (x > DeadZone) states.set(isRight);
+    if (y < -DeadZone) states.set(isUp);
+    if (y > DeadZone) states.set(isDown);
+}
+
+void TDXInput::Update() {
+    States.reset();
+    for (const TKeyAssignment& a : KeyAssignment)
+        for (uint16_t key : a.Keys)
+            if (key != 0 && IsKeyHeld(key)) States.set(a.State);
+    States |= SimulatedStates;
+    for (SDL_GameController* pad : Controllers)
+        ReadController(pad, States);
+    for (SDL_Joystick* stick : Joysticks)
+        ReadJoystick(stick, States);
+
+    const TPoint mouse = GetCursorPos();
+    if (FHaveLastMouse) {
+        if (mouse.X < FLastMouse.X) States.set(isLeft);
+        if (mouse.X > FLastMouse.X) States.set(isRight);
+        if (mouse.Y < FLastMouse.Y) States.set(isUp);
+        if (mouse.Y > FLastMouse.Y) States.set(isDown);
+    }
+    FLastMouse = mouse;
+    FHaveLastMouse = true;
+    for (int button = 0; button < 3; ++button)
+        if (PlatformState::MouseButton(button)) SetButton(States, button);
+}
+
+void SetKeyHeld(uint16_t virtualKey, bool held) {
+    if (virtualKey < HeldKeys.size()) HeldKeys.set(virtualKey, held);
+}
+
+bool IsKeyHeld(uint16_t virtualKey) {
+    return virtualKey < HeldKeys.size() && HeldKeys.test(virtualKey);
+}
+
+void SimulateControllerState(TDXInputState state, bool held) {
+    if (state < SimulatedStates.size()) SimulatedStates.set(state, held);
+}
+
+void PlatformState::ReleaseAllInput() {
+    HeldKeys.reset();
+    for (int button = 0; button < 3; ++button)
+        SetMouseButton(button, false);
+}
+
+void PlatformState::CloseInputDevices() {
+    for (SDL_GameController* pad : Controllers)
+        SDL_GameControllerClose(pad);
+    for (SDL_Joystick* stick : Joysticks)
+        SDL_JoystickClose(stick);
+    Controllers.clear();
+    Joysticks.clear();
+}
+
+void PlatformState::RescanInputDevices() {
+    CloseInputDevices();
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK)) return;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_IsGameController(i)) {
+            if (SDL_GameController* pad = SDL_GameControllerOpen(i)) Controllers.push_back(pad);
+        } else if (SDL_Joystick* stick = SDL_JoystickOpen(i)) {
+            Joysticks.push_back(stick);
+        }
+    }
+}

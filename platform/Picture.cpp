@@ -1,0 +1,232 @@
+#include "platform/Picture.h"
+
+#include <cmath>
+
+#include "platform/Blit.h"
+#include "platform/Cp1250.h"
+#include "platform/Errors.h"
+#include "platform/PictureFile.h"
+
+int TPictureItem::EffectivePatternWidth() const {
+    return PatternWidth > 0 ? PatternWidth : Width();
+}
+
+int TPictureItem::EffectivePatternHeight() const {
+    return PatternHeight > 0 ? PatternHeight : Height();
+}
+
+int TPictureItem::PatternCount() const {
+    const int pw = EffectivePatternWidth();
+    const int ph = EffectivePatternHeight();
+    if (pw <= 0 || ph <= 0) return 0;
+    return (Width() / pw) * (Height() / ph);
+}
+
+TRect TPictureItem::PatternRect(int pattern) const {
+    if (pattern < 0 || pattern >= PatternCount()) return TRect{};
+    const int pw = EffectivePatternWidth();
+    const int ph = EffectivePatternHeight();
+    const int columns = Width() / pw;
+    return Bounds((pattern % columns) * pw, (pattern / columns) * ph, pw, ph);
+}
+
+namespace {
+
+// Draws the source rectangle unscaled with its top-left corner at (x, y).
+void DrawRect(const TPictureItem& item, TSurface& dest, int x, int y, const TRect& source) {
+    // 64-bit, so that positions far off the surface cannot overflow.
+    int64_t sx = source.Left, sy = source.Top;
+    int64_t w = source.Width(), h = source.Height();
+    int64_t dx = x, dy = y;
+    if (dx < 0) sx -= dx, w += dx, dx = 0;
+    if (dy < 0) sy -= dy, h += dy, dy = 0;
+    w = std::min<int64_t>(w, dest.Width() - dx);
+    h = std::min<int64_t>(h, dest.Height() - dy);
+    if (w <= 0 || h <= 0) return;
+    x = static_cast<int>(dx), y = static_cast<int>(dy);
+    const TSurface& pic = item.Picture;
+    if (item.Transparent) {
+        const uint16_t key = ColorToRGB565(item.TransparentColor);
+        for (int row = 0; row < h; ++row)
+            CopyRowKeyed(dest.Row(y + row) + x, pic.Row(static_cast<int>(sy) + row) + sx,
+                         static_cast<int>(w), key);
+    } else {
+        for (int row = 0; row < h; ++row)
+            CopyRow(dest.Row(y + row) + x, pic.Row(static_cast<int>(sy) + row) + sx,
+                    static_cast<int>(w));
+    }
+}
+
+// Nearest-neighbour scaling of the source rectangle over rect (right and bottom exclusive).
+void StretchRect(const TPictureItem& item, TSurface& dest, const TRect& rect, const TRect& source) {
+    const int64_t dw = rect.Width(), dh = rect.Height();
+    const int64_t sw = source.Width(), sh = source.Height();
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    const TRect clip = ClipRect(rect, dest);
+    const int count = clip.Right - clip.Left;
+    if (count <= 0 || clip.Bottom <= clip.Top) return;
+    if (dw == sw && dh == sh) {
+        DrawRect(item, dest, rect.Left, rect.Top, source);
+        return;
+    }
+    thread_local std::vector<int32_t> columns;
+    thread_local std::vector<uint16_t> scaled;
+    columns.resize(static_cast<size_t>(count));
+    scaled.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        columns[i] = static_cast<int32_t>((clip.Left + i - rect.Left) * sw / dw);
+    const TSurface& pic = item.Picture;
+    const uint16_t key = ColorToRGB565(item.TransparentColor);
+    // Each source row is scaled once into a buffer; every destination row that repeats it is
+    // then a plain (or keyed) row copy.
+    int scaledRow = -1;
+    for (int y = clip.Top; y < clip.Bottom; ++y) {
+        const auto sy = static_cast<int>(source.Top + (y - rect.Top) * sh / dh);
+        if (sy != scaledRow) {
+            StretchRow(scaled.data(), pic.Row(sy) + source.Left, columns.data(), count);
+            scaledRow = sy;
+        }
+        uint16_t* dst = dest.Row(y) + clip.Left;
+        if (item.Transparent)
+            CopyRowKeyed(dst, scaled.data(), count, key);
+        else
+            CopyRow(dst, scaled.data(), count);
+    }
+}
+
+struct TTurn {
+    double Cos, Sin;
+};
+
+// Quarter turns are exact, so that a picture turned by 64 lands on whole pixels.
+TTurn TurnOf(int angle) {
+    angle = ((angle % 256) + 256) % 256;
+    switch (angle) {
+    case 0:
+        return {1, 0};
+    case 64:
+        return {0, 1};
+    case 128:
+        return {-1, 0};
+    case 192:
+        return {0, -1};
+    default: {
+        const double a = angle * (2.0 * M_PI / 256.0);
+        return {std::cos(a), std::sin(a)};
+    }
+    }
+}
+
+} // namespace
+
+void TPictureItem::Draw(TSurface& dest, int x, int y, int pattern) const {
+    const TRect source = PatternRect(pattern);
+    if (source.Width() <= 0) return;
+    DrawRect(*this, dest, x, y, source);
+}
+
+void TPictureItem::StretchDraw(TSurface& dest, const TRect& rect, int pattern) const {
+    const TRect source = PatternRect(pattern);
+    if (source.Width() <= 0) return;
+    StretchRect(*this, dest, rect, source);
+}
+
+void TPictureItem::StretchDrawWhole(TSurface& dest, const TRect& rect) const {
+    if (Picture.Empty()) return;
+    StretchRect(*this, dest, rect, Bounds(0, 0, Width(), Height()));
+}
+
+void TPictureItem::DrawRotate(TSurface& dest, int x, int y, int width, int height, int pattern,
+                              double centerX, double centerY, int angle) const {
+    const TRect source = PatternRect(pattern);
+    if (source.Width() <= 0 || width <= 0 || height <= 0 || dest.Empty()) return;
+    if (!std::isfinite(centerX) || !std::isfinite(centerY)) return;
+    const TTurn t = TurnOf(angle);
+    const double px = centerX * width, py = centerY * height;
+
+    // Bounding box of the turned box: a box point (a, b) relative to the pivot lands on
+    // (a cos - b sin, a sin + b cos), clockwise on a screen whose y runs down.
+    double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+    const double cornersA[2] = {-px, width - px};
+    const double cornersB[2] = {-py, height - py};
+    for (double a : cornersA)
+        for (double b : cornersB) {
+            const double cx = a * t.Cos - b * t.Sin, cy = a * t.Sin + b * t.Cos;
+            minX = std::min(minX, cx), maxX = std::max(maxX, cx);
+            minY = std::min(minY, cy), maxY = std::max(maxY, cy);
+        }
+    const double limit = 1 << 20;
+    if (std::abs(minX + x) > limit || std::abs(maxX + x) > limit || std::abs(minY + y) > limit ||
+        std::abs(maxY + y) > limit)
+        return;
+    const int left = std::max(0, static_cast<int>(std::floor(x + minX)));
+    const int right = std::min(dest.Width(), static_cast<int>(std::ceil(x + maxX)));
+    const int top = std::max(0, static_cast<int>(std::floor(y + minY)));
+    const int bottom = std::min(dest.Height(), static_cast<int>(std::ceil(y + maxY)));
+    if (left >= right || top >= bottom) return;
+
+    const double scaleX = static_cast<double>(source.Width()) / width;
+    const double scaleY = static_cast<double>(source.Height()) / height;
+    const uint16_t key = ColorToRGB565(TransparentColor);
+    for (int row = top; row < bottom; ++row) {
+        const double b = row + 0.5 - y;
+        uint16_t* dst = dest.Row(row);
+        for (int col = left; col < right; ++col) {
+            const double a = col + 0.5 - x;
+            // Inverse turn of the pixel centre back into the box.
+            const double u = a * t.Cos + b * t.Sin + px;
+            const double v = -a * t.Sin + b * t.Cos + py;
+            if (u < 0 || v < 0 || u >= width || v >= height) continue;
+            const int sx = std::min(source.Width() - 1, static_cast<int>(u * scaleX));
+            const int sy = std::min(source.Height() - 1, static_cast<int>(v * scaleY));
+            const uint16_t s = Picture.Row(source.Top + sy)[source.Left + sx];
+            if (!Transparent || s != key) dst[col] = s;
+        }
+    }
+}
+
+void TDXImageList::LoadFromFile(const std::string& fileName) {
+    const std::vector<TPictureRecord> records = ReadPictureFile(fileName);
+    std::vector<std::unique_ptr<TPictureItem>> items;
+    items.reserve(records.size());
+    for (const TPictureRecord& record : records) {
+        auto item = std::make_unique<TPictureItem>();
+        item->Name = record.Name;
+        item->PatternWidth = record.PatternWidth;
+        item->PatternHeight = record.PatternHeight;
+        item->Transparent = record.Transparent;
+        item->TransparentColor = record.TransparentColor;
+        item->Picture =
+            ImageToSurface(record.Encoding == TPictureEncoding::Jpeg ? DecodeJpeg(record.Data)
+                                                                     : DecodePng(record.Data));
+        items.push_back(std::move(item));
+    }
+    // Only a fully read file replaces what the list held.
+    FItems = std::move(items);
+}
+
+void TDXImageList::Clear() {
+    FItems.clear();
+}
+
+TPictureItem& TDXImageList::Items(int index) {
+    if (index < 0 || index >= Count()) RaiseError(FormatMessage(SListIndexError, index));
+    return *FItems[static_cast<size_t>(index)];
+}
+
+TPictureItem* TDXImageList::ItemOrNull(int index) {
+    if (index < 0 || index >= Count()) return nullptr;
+    return FItems[static_cast<size_t>(index)].get();
+}
+
+TPictureItem& TDXImageList::Find(std::string_view name) {
+    const int index = IndexOf(name);
+    if (index < 0) RaiseError(FormatMessage(SImageNotFound, std::string(name).c_str()));
+    return *FItems[static_cast<size_t>(index)];
+}
+
+int TDXImageList::IndexOf(std::string_view name) const {
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (AnsiSameText(FItems[i]->Name, name)) return static_cast<int>(i);
+    return -1;
+}

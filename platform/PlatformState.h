@@ -1,0 +1,19 @@
+// State that the message loop feeds and the input, mouse and error parts read. Internal to
+// platform/; no SDL types, so that it stays a plain header.
+#pragma once
+#include "platform/Types.h"
+
+namespace PlatformState {
+// Back-surface pixels; button 0 left, 1 right, 2 middle.
+void SetMousePosition(TPoint position);
+void SetMouseButton(int button, bool down);
+bool MouseButton(int button);
+// Focus lost: no key or button stays held.
+void ReleaseAllInput();
+// Opens every controller and joystick present, after a hot-plug.
+void RescanInputDevices();
+void CloseInputDevices();
+// The window of the main form, for message boxes; nothing when headless.
+void SetMainWindow(void* window);
+void* MainWindow();
+} // namespace PlatformState

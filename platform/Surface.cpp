@@ -1,0 +1,50 @@
+#include "platform/Surface.h"
+
+#include <algorithm>
+
+#include "platform/Blit.h"
+
+uint16_t ColorToRGB565(TColor color) {
+    const auto r = static_cast<uint32_t>(GetRValue(color));
+    const auto g = static_cast<uint32_t>(GetGValue(color));
+    const auto b = static_cast<uint32_t>(GetBValue(color));
+    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+TColor RGB565ToColor(uint16_t pixel) {
+    const int r = (pixel >> 11) & 0x1F;
+    const int g = (pixel >> 5) & 0x3F;
+    const int b = pixel & 0x1F;
+    // Bit replication, so that white stays white and a round trip gives the same pixel.
+    return RGB((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
+}
+
+void TSurface::SetSize(int width, int height) {
+    if (width <= 0 || height <= 0) width = height = 0;
+    FWidth = width;
+    FHeight = height;
+    FPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+}
+
+uint16_t TSurface::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return 0;
+    return FPixels[static_cast<size_t>(y) * FWidth + x];
+}
+
+void TSurface::SetPixel(int x, int y, uint16_t pixel) {
+    if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
+    FPixels[static_cast<size_t>(y) * FWidth + x] = pixel;
+}
+
+void TSurface::Fill(TColor color) {
+    std::fill(FPixels.begin(), FPixels.end(), ColorToRGB565(color));
+}
+
+void TSurface::FillRectAdd(const TRect& rect, TColor color) {
+    const uint16_t add = ColorToRGB565(color);
+    if (add == 0) return;
+    const TRect r = ClipRect(rect, *this);
+    if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        AddSaturateRow(Row(y) + r.Left, r.Right - r.Left, add);
+}

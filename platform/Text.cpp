@@ -1,0 +1,359 @@
+#include "platform/Text.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <list>
+#include <map>
+#include <unordered_map>
+
+#include "platform/Cp1250.h"
+#include "platform/TextRender.h"
+
+namespace {
+
+struct TAlias {
+    const char* Name;
+    const char* Family;
+    bool Bold;
+};
+
+// Faces the game and its data ask for, mapped onto free metric-compatible families.
+constexpr TAlias Aliases[] = {
+    {"Arial", "Liberation Sans", false},
+    {"Arial CE", "Liberation Sans", false},
+    {"Arial Black", "Liberation Sans", true},
+    {"Times New Roman", "Liberation Serif", false},
+    {"Times New Roman CE", "Liberation Serif", false},
+    {"Courier New", "Liberation Mono", false},
+    {"Courier New CE", "Liberation Mono", false},
+};
+
+// The face that the game's own font file carries, under the name the texts ask for.
+constexpr const char* GameFontFace = "StarTrekGen HV BT";
+constexpr const char* GameFontFile = "Font.ttf";
+
+struct TFace {
+    std::string File;
+    int Index = 0;
+    int SyntheticStyle = TTF_STYLE_NORMAL;
+};
+
+struct TRegisteredFont {
+    std::string File;
+    std::string Family;
+    int Weight = FC_WEIGHT_REGULAR;
+    int Slant = FC_SLANT_ROMAN;
+};
+
+struct TFontKey {
+    std::string File;
+    int Index;
+    int PixelSize;
+    int Style;
+    auto operator<=>(const TFontKey&) const = default;
+};
+
+struct TCachedText {
+    std::string Key;
+    int Width = -1;
+    bool Rendered = false;
+    TTextMask Mask;
+};
+
+constexpr size_t MaxCachedTexts = 4096;
+constexpr size_t MaxCachedBytes = 64u << 20;
+
+struct TTextState {
+    bool FontconfigReady = false;
+    bool TtfReady = false;
+    std::vector<TRegisteredFont> Registered;
+    std::map<std::string, TFace> Faces; // by lower-case name, bold, italic
+    std::map<TFontKey, TTF_Font*> Fonts;
+    std::list<TCachedText> Texts; // most recently used first
+    std::unordered_map<std::string, std::list<TCachedText>::iterator> TextIndex;
+    size_t TextBytes = 0;
+
+    ~TTextState() {
+        for (auto& [key, font] : Fonts)
+            if (font) TTF_CloseFont(font);
+        if (TtfReady) TTF_Quit();
+    }
+};
+
+TTextState& State() {
+    static TTextState state;
+    return state;
+}
+
+bool EnsureFontconfig() {
+    TTextState& s = State();
+    if (!s.FontconfigReady) s.FontconfigReady = FcInit() == FcTrue;
+    return s.FontconfigReady;
+}
+
+std::string LowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
+
+// The registered file named like the game's font, else the one registered last.
+const TRegisteredFont* GameFont() {
+    const TTextState& s = State();
+    for (const TRegisteredFont& f : s.Registered) {
+        const size_t slash = f.File.find_last_of('/');
+        const std::string base = slash == std::string::npos ? f.File : f.File.substr(slash + 1);
+        if (LowerAscii(base) == LowerAscii(GameFontFile)) return &f;
+    }
+    return s.Registered.empty() ? nullptr : &s.Registered.back();
+}
+
+int SyntheticStyle(bool bold, bool italic, int weight, int slant) {
+    int style = TTF_STYLE_NORMAL;
+    // Styles the file itself lacks are made by the renderer.
+    if (bold && weight < FC_WEIGHT_DEMIBOLD) style |= TTF_STYLE_BOLD;
+    if (italic && slant == FC_SLANT_ROMAN) style |= TTF_STYLE_ITALIC;
+    return style;
+}
+
+// Every character of the code page, so that an unknown face falls to one that can write Czech.
+FcCharSet* Cp1250Characters() {
+    FcCharSet* set = FcCharSetCreate();
+    for (int b = 0x20; b < 0x100; ++b) {
+        if (b == 0x7F) continue;
+        const std::string utf8 = Cp1250ToUtf8(std::string(1, static_cast<char>(b)));
+        FcChar32 c = 0;
+        FcUtf8ToUcs4(reinterpret_cast<const FcChar8*>(utf8.data()), &c,
+                     static_cast<int>(utf8.size()));
+        if (c >= 0x20 && (c < 0x7F || c >= 0xA0)) FcCharSetAddChar(set, c);
+    }
+    return set;
+}
+
+TFace MatchFace(const std::string& family, bool bold, bool italic, bool wantLetters) {
+    TFace face;
+    if (!EnsureFontconfig()) return face;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    if (wantLetters) {
+        FcCharSet* letters = Cp1250Characters();
+        FcPatternAddCharSet(pattern, FC_CHARSET, letters);
+        FcCharSetDestroy(letters);
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return face;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        face.File = reinterpret_cast<const char*>(file);
+        int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+        face.Index = index & 0xFFFF; // the upper bits name a variation instance
+        face.SyntheticStyle = SyntheticStyle(bold, italic, weight, slant);
+    }
+    FcPatternDestroy(match);
+    return face;
+}
+
+const TFace& ResolveFace(const std::string& name, bool bold, bool italic) {
+    TTextState& s = State();
+    const std::string key = LowerAscii(name) + (bold ? "|b" : "|") + (italic ? "i" : "");
+    auto found = s.Faces.find(key);
+    if (found != s.Faces.end()) return found->second;
+    std::string family;
+    bool wantLetters = true;
+    // The game's face is its registered file itself, as the only face of that name.
+    if (LowerAscii(name) == LowerAscii(GameFontFace)) {
+        if (const TRegisteredFont* game = GameFont()) {
+            TFace face{game->File, 0, SyntheticStyle(bold, italic, game->Weight, game->Slant)};
+            return s.Faces.emplace(key, std::move(face)).first->second;
+        }
+    }
+    if (family.empty()) {
+        for (const TAlias& alias : Aliases)
+            if (LowerAscii(name) == LowerAscii(alias.Name)) {
+                family = alias.Family;
+                bold = bold || alias.Bold;
+                wantLetters = false;
+                break;
+            }
+    }
+    if (family.empty()) family = Cp1250ToUtf8(name);
+    TFace face = MatchFace(family, bold, italic, wantLetters);
+    if (face.File.empty() && family != "Liberation Sans")
+        face = MatchFace("Liberation Sans", bold, italic, true);
+    return s.Faces.emplace(key, std::move(face)).first->second;
+}
+
+// Em height in pixels of a point size on a 96-dpi canvas: MulDiv(size, 96, 72).
+int PixelSize(int points) {
+    const int64_t size = std::llabs(static_cast<int64_t>(points));
+    const int64_t pixels = (size * 96 + 36) / 72;
+    return static_cast<int>(std::clamp<int64_t>(pixels, 1, 1000));
+}
+
+TTF_Font* OpenFont(const TFont& font, std::string* cacheKey = nullptr) {
+    TTextState& s = State();
+    const TFace& face = ResolveFace(font.Name, font.Style & fsBold, font.Style & fsItalic);
+    if (face.File.empty()) return nullptr;
+    const TFontKey key{face.File, face.Index, PixelSize(font.Size), face.SyntheticStyle};
+    if (cacheKey)
+        *cacheKey = face.File + '\0' + std::to_string(key.Index) + ':' +
+                    std::to_string(key.PixelSize) + ':' + std::to_string(key.Style) + '\0';
+    auto found = s.Fonts.find(key);
+    if (found != s.Fonts.end()) return found->second;
+    if (!s.TtfReady) s.TtfReady = TTF_Init() == 0;
+    TTF_Font* opened = nullptr;
+    if (s.TtfReady) {
+        opened = TTF_OpenFontIndex(face.File.c_str(), key.PixelSize, face.Index);
+        if (opened) {
+            TTF_SetFontStyle(opened, key.Style);
+            TTF_SetFontHinting(opened, TTF_HINTING_NORMAL);
+        }
+    }
+    s.Fonts.emplace(key, opened);
+    return opened;
+}
+
+TCachedText* CachedText(const TFont& font, std::string_view text, TTF_Font** ttf) {
+    TTextState& s = State();
+    std::string key;
+    *ttf = OpenFont(font, &key);
+    if (!*ttf) return nullptr;
+    key.append(text);
+    auto found = s.TextIndex.find(key);
+    if (found != s.TextIndex.end()) {
+        s.Texts.splice(s.Texts.begin(), s.Texts, found->second);
+        return &*found->second;
+    }
+    while (!s.Texts.empty() && (s.Texts.size() >= MaxCachedTexts || s.TextBytes > MaxCachedBytes)) {
+        s.TextBytes -= s.Texts.back().Mask.Coverage.size();
+        s.TextIndex.erase(s.Texts.back().Key);
+        s.Texts.pop_back();
+    }
+    s.Texts.push_front(TCachedText{key, -1, false, {}});
+    s.TextIndex.emplace(std::move(key), s.Texts.begin());
+    return &s.Texts.front();
+}
+
+void ClearCaches() {
+    TTextState& s = State();
+    s.Faces.clear();
+    s.Texts.clear();
+    s.TextIndex.clear();
+    s.TextBytes = 0;
+    for (auto& [key, font] : s.Fonts)
+        if (font) TTF_CloseFont(font);
+    s.Fonts.clear();
+}
+
+} // namespace
+
+bool AddFontResource(const std::string& fileName) {
+    if (!EnsureFontconfig()) return false;
+    const auto* file = reinterpret_cast<const FcChar8*>(fileName.c_str());
+    int count = 0;
+    FcPattern* query = FcFreeTypeQuery(file, 0, nullptr, &count);
+    if (!query) return false;
+    FcChar8* family = nullptr;
+    TRegisteredFont font{fileName, {}};
+    if (FcPatternGetString(query, FC_FAMILY, 0, &family) == FcResultMatch && family)
+        font.Family = reinterpret_cast<const char*>(family);
+    FcPatternGetInteger(query, FC_WEIGHT, 0, &font.Weight);
+    FcPatternGetInteger(query, FC_SLANT, 0, &font.Slant);
+    FcPatternDestroy(query);
+    if (font.Family.empty() || FcConfigAppFontAddFile(nullptr, file) != FcTrue) return false;
+    State().Registered.push_back(std::move(font));
+    ClearCaches();
+    return true;
+}
+
+std::string ResolveFontFile(const std::string& faceName, bool bold, bool italic) {
+    return ResolveFace(faceName, bold, italic).File;
+}
+
+bool FaceHasGlyphs(const std::string& faceName, bool bold, bool italic, std::string_view text) {
+    TFont font;
+    font.Name = faceName;
+    font.Size = 12;
+    font.Style = static_cast<TFontStyles>((bold ? fsBold : 0) | (italic ? fsItalic : 0));
+    TTF_Font* ttf = OpenFont(font);
+    if (!ttf) return false;
+    for (char c : text) {
+        const std::string utf8 = Cp1250ToUtf8(std::string_view(&c, 1));
+        FcChar32 code = 0;
+        FcUtf8ToUcs4(reinterpret_cast<const FcChar8*>(utf8.data()), &code,
+                     static_cast<int>(utf8.size()));
+        if (!TTF_GlyphIsProvided32(ttf, code)) return false;
+    }
+    return true;
+}
+
+int MeasureText(const TFont& font, std::string_view text) {
+    if (text.empty()) return 0;
+    TTF_Font* ttf;
+    TCachedText* entry = CachedText(font, text, &ttf);
+    if (!entry) return 0;
+    if (entry->Width < 0) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(ttf, Cp1250ToUtf8(text).c_str(), &w, &h) != 0) w = 0;
+        entry->Width = w;
+    }
+    return entry->Width;
+}
+
+int FontHeight(const TFont& font) {
+    TTF_Font* ttf = OpenFont(font);
+    return ttf ? TTF_FontAscent(ttf) - TTF_FontDescent(ttf) : 0;
+}
+
+const TTextMask* RenderText(const TFont& font, std::string_view text) {
+    if (text.empty()) return nullptr;
+    TTF_Font* ttf;
+    TCachedText* entry = CachedText(font, text, &ttf);
+    if (!entry) return nullptr;
+    if (!entry->Rendered) {
+        entry->Rendered = true;
+        SDL_Surface* rendered =
+            TTF_RenderUTF8_Blended(ttf, Cp1250ToUtf8(text).c_str(), SDL_Color{255, 255, 255, 255});
+        if (rendered) {
+            SDL_Surface* argb =
+                rendered->format->format == SDL_PIXELFORMAT_ARGB8888
+                    ? rendered
+                    : SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+            if (argb) {
+                TTextMask& mask = entry->Mask;
+                mask.Width = argb->w;
+                mask.Height = argb->h;
+                mask.Coverage.resize(static_cast<size_t>(argb->w) * argb->h);
+                SDL_LockSurface(argb);
+                for (int y = 0; y < argb->h; ++y) {
+                    const auto* row = reinterpret_cast<const uint32_t*>(
+                        static_cast<const uint8_t*>(argb->pixels) +
+                        static_cast<size_t>(y) * argb->pitch);
+                    for (int x = 0; x < argb->w; ++x)
+                        mask.Coverage[static_cast<size_t>(y) * argb->w + x] =
+                            static_cast<uint8_t>(row[x] >> 24);
+                }
+                SDL_UnlockSurface(argb);
+                State().TextBytes += mask.Coverage.size();
+                if (argb != rendered) SDL_FreeSurface(argb);
+            }
+            SDL_FreeSurface(rendered);
+        }
+    }
+    return entry->Mask.Coverage.empty() ? nullptr : &entry->Mask;
+}

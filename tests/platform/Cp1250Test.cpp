@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "platform/Cp1250.h"
+
+TEST(Cp1250, EveryByteSurvivesTheRoundTripThroughUtf8) {
+    for (int b = 1; b < 256; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        std::string back;
+        ASSERT_TRUE(Utf8ToCp1250(Cp1250ToUtf8(one), back)) << b;
+        EXPECT_EQ(back, one) << b;
+    }
+}
+
+TEST(Cp1250, MapsTheCentralEuropeanLetters) {
+    EXPECT_EQ(Cp1250ToUtf8("\x8A\x9E\xE8\xF8\xC1\x80"), "\u0160\u017E\u010D\u0159\u00C1\u20AC");
+    EXPECT_EQ(UnicodeToCp1250(U'\u0159'), '\xF8');
+    EXPECT_EQ(UnicodeToCp1250(U'\u20AC'), '\x80');
+    EXPECT_FALSE(UnicodeToCp1250(U'\u4E00').has_value());
+    EXPECT_FALSE(UnicodeToCp1250(U'\u00E0').has_value()); // à is not in the code page
+}
+
+TEST(Cp1250, RejectsCharactersOutsideTheCodePageAndBrokenUtf8) {
+    std::string out;
+    size_t bad = 99;
+    EXPECT_FALSE(Utf8ToCp1250("ab\xE4\xB8\x80"
+                              "c",
+                              out, &bad));
+    EXPECT_EQ(bad, 2u);
+    EXPECT_FALSE(Utf8ToCp1250("x\xC5", out, &bad)); // cut off in the middle
+    EXPECT_EQ(bad, 1u);
+    EXPECT_FALSE(Utf8ToCp1250("\xC0\xAF", out)); // overlong '/'
+    EXPECT_TRUE(Utf8ToCp1250("Dal\xC5\xA1\xC3\xAD", out));
+    EXPECT_EQ(out, "Dal\x9A\xED");
+}
+
+TEST(Cp1250, LowerCaseFollowsTheCodePageLetters) {
+    struct {
+        char Upper, Lower;
+    } const pairs[] = {{'A', 'a'},       {'Z', 'z'},       {'\xC8', '\xE8'}, {'\xD8', '\xF8'},
+                       {'\x8A', '\x9A'}, {'\x8E', '\x9E'}, {'\xC1', '\xE1'}, {'\x8D', '\x9D'},
+                       {'\xD9', '\xF9'}, {'\xA3', '\xB3'}, {'\xA5', '\xB9'}, {'\xBC', '\xBE'},
+                       {'\xAF', '\xBF'}, {'\xDE', '\xFE'}};
+    for (const auto& p : pairs) {
+        EXPECT_EQ(AnsiLowerChar(p.Upper), p.Lower) << static_cast<int>(p.Upper & 0xFF);
+        EXPECT_EQ(AnsiLowerChar(p.Lower), p.Lower);
+    }
+    for (char c : std::string("0@[`{\xD7\xDF\x80\xA0\xFF"))
+        EXPECT_EQ(AnsiLowerChar(c), c) << static_cast<int>(c & 0xFF);
+    EXPECT_EQ(AnsiLowerCase("\x8ELU\x8DOU\xC8K\xDD K\xD9\xD2"), "\x9Elu\x9Dou\xE8k\xFD k\xF9\xF2");
+    EXPECT_TRUE(AnsiSameText("Kelvora", "KELVORA"));
+    EXPECT_TRUE(AnsiSameText("\xC8\xC1P", "\xE8\xE1p"));
+    EXPECT_FALSE(AnsiSameText("abc", "abcd"));
+    EXPECT_FALSE(AnsiSameText("\xD7", "\xF7")); // multiplication and division signs
+}

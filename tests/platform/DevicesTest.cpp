@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "TestSupport.h"
+#include "platform/Application.h"
+#include "platform/Display.h"
+#include "platform/ErrorReport.h"
+#include "platform/Errors.h"
+#include "platform/Form.h"
+#include "platform/Sound.h"
+#include "platform/Timer.h"
+
+namespace {
+
+class THeadless : public ::testing::Environment {
+public:
+    void SetUp() override { Application::Initialize(true); }
+    void TearDown() override { Application::Finalize(); }
+};
+const auto* const Headless = ::testing::AddGlobalTestEnvironment(new THeadless);
+
+std::vector<uint8_t> Wave(uint8_t fill) {
+    std::vector<uint8_t> w = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    w.insert(w.end(), 8, fill);
+    return w;
+}
+
+struct TKeyForm : TDXForm {
+    TKeyForm() : TDXForm("Game", 640, 488, 0) {}
+    std::vector<std::pair<uint16_t, TShiftState>> Keys;
+    std::string Typed;
+    void FormKeyDown(uint16_t& key, TShiftState shift) override {
+        Keys.emplace_back(key, shift);
+        if (key == 27) Close();
+        if (key == 'B') throw EGameError("bad key");
+    }
+    void FormKeyPress(char key) override { Typed += key; }
+};
+
+void PushKey(SDL_Keycode key, SDL_Scancode scan, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = scan;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
+} // namespace
+
+TEST(Timer, FrameRateIsTheTickCountOfTheLastSecond) {
+    TDXTimer timer;
+    EXPECT_EQ(timer.FrameRate(), 0u);
+    for (uint64_t t = 0; t < 1000; t += 10)
+        timer.Tick(5000 + t);
+    EXPECT_EQ(timer.FrameRate(), 0u); // no whole second yet
+    for (uint64_t t = 1000; t < 2000; t += 20)
+        timer.Tick(5000 + t);
+    EXPECT_EQ(timer.FrameRate(), 100u);
+    timer.Tick(7000);
+    EXPECT_EQ(timer.FrameRate(), 50u);
+    timer.Tick(20000); // after a pause the last measured rate stays until a new second is done
+    EXPECT_EQ(timer.FrameRate(), 50u);
+    timer.FixFrameRate(40);
+    EXPECT_EQ(timer.FrameRate(), 40u);
+}
+
+TEST(Display, HeadlessDrawsAndCountsFlips) {
+    TDXDraw draw(nullptr, 641, 481);
+    EXPECT_FALSE(draw.CanDraw());
+    draw.Initialize();
+    EXPECT_TRUE(draw.CanDraw());
+    EXPECT_EQ(draw.Surface.Width(), 641);
+    draw.Surface.Fill(RGB(255, 0, 0));
+    draw.Flip();
+    draw.Finalize();
+    EXPECT_FALSE(draw.CanDraw());
+    draw.Options |= doFullScreen;
+    draw.Initialize();
+    draw.Flip();
+    EXPECT_EQ(draw.FlipCount(), 2u);
+    EXPECT_EQ(draw.Surface.Pixel(640, 480), 0xF800);
+}
+
+TEST(Application, RunTicksReportsRepeatedErrorsOnceAndRoutesKeys) {
+    TakeReportedErrors();
+    TKeyForm form;
+    EXPECT_EQ(form.Handle(), nullptr);
+    EXPECT_TRUE(form.Focused());
+    TDXTimer timer;
+    timer.Interval = 1;
+    timer.Enabled = true;
+    int ticks = 0;
+    timer.OnTimer = [&](int) {
+        ++ticks;
+        if (ticks <= 3 || ticks == 5) throw EGameError("Cannot open file data/com.dgr");
+        if (ticks == 6) {
+            PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+            PushKey(SDLK_b, SDL_SCANCODE_B, KMOD_NONE);
+            SDL_Event text{};
+            text.type = SDL_TEXTINPUT;
+            std::strcpy(text.text.text, "\xC5\xA1\xE4\xB8\x80x"); // š, a character cp1250 lacks, x
+            SDL_PushEvent(&text);
+            PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE);
+        }
+    };
+    Application::Run(form, timer);
+    EXPECT_TRUE(form.Closed());
+    EXPECT_GE(ticks, 6);
+    EXPECT_EQ(TakeReportedErrors(),
+              (std::vector<std::string>{"Cannot open file data/com.dgr",
+                                        "Cannot open file data/com.dgr", "bad key"}));
+    ASSERT_EQ(form.Keys.size(), 3u);
+    EXPECT_EQ(form.Keys[0], (std::pair<uint16_t, TShiftState>{13, ssAlt}));
+    EXPECT_EQ(form.Keys[1].first, 'B');
+    EXPECT_EQ(form.Keys[2].first, 27);
+    EXPECT_EQ(form.Typed, "\x9Ax");
+    SetSleepEnabled(false);
+    Sleep(100000); // returns at once for the runner
+    SetSleepEnabled(true);
+    EXPECT_EQ(Application::ExeDir().back(), '/');
+}
+
+TEST(Sound, ListRoundTripAndSilentPlay) {
+    TScratchDir dir;
+    const std::string file = dir.File("com.dsn");
+    WriteSoundFile(file, {{"klik", Wave(1)},
+                          {"V\xFD"
+                           "buch",
+                           Wave(2)}});
+    TDXSound sound;
+    sound.Initialize(); // headless: no device, no error
+    EXPECT_FALSE(sound.Initialized());
+    TDXWaveList list(&sound);
+    list.LoadFromFile(file);
+    ASSERT_EQ(list.Count(), 2);
+    TWaveItem& boom = list.Find("v\xDD"
+                                "BUCH");
+    EXPECT_EQ(&boom, &list.Items(1));
+    boom.Play();
+    boom.Play(true);
+    EXPECT_EQ(boom.PlayCount(), 2);
+
+    auto error = [](const std::function<void()>& f) -> std::string {
+        try {
+            f();
+        } catch (const EGameError& e) {
+            return e.what();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(error([&] { list.Find("ticho"); }), "Wave 'ticho' not found");
+    EXPECT_EQ(error([&] { list.Items(2); }), "List index out of bounds (2)");
+    EXPECT_EQ(error([&] { list.LoadFromFile(dir.File("none.dsn")); }),
+              "Cannot open file " + dir.File("none.dsn"));
+    EXPECT_TRUE(ReadSoundStream({'D', 'S', 'N', '1', 0, 0, 0, 0}).empty());
+    // One sound named "a" of 12 bytes, the bytes themselves missing.
+    const std::vector<uint8_t> good = {'D', 'S', 'N', '1', 1, 0, 0, 0, 1, 'a', 12, 0, 0, 0};
+    std::vector<uint8_t> notWave = good;
+    notWave.insert(notWave.end(), {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '});
+    EXPECT_EQ(error([&] { ReadSoundStream(notWave); }), SInvalidImage);
+    EXPECT_EQ(error([&] { ReadSoundStream(good); }), SReadError);
+    EXPECT_EQ(error([&] { ReadSoundStream({'W', 'A', 'V', 'E', 0, 0, 0, 0}); }), SInvalidImage);
+    EXPECT_EQ(list.Count(), 2); // failed loads keep the list
+}

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "platform/Canvas.h"
+#include "platform/Text.h"
+
+namespace {
+
+// The game's font where the data build has put it, else a free face of the same kind.
+std::string GameFontFile() {
+    for (const char* f : {"data/Font.ttf", "/usr/share/fonts/truetype/play/Play-Bold.ttf"})
+        if (std::filesystem::exists(f)) return f;
+    return {};
+}
+
+// Every letter of the code page, capital and small.
+const std::string Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                            "\x8A\x8C\x8D\x8E\x8F\x9A\x9C\x9D\x9E\x9F\xA3\xA5\xAA\xAF\xB3\xB9\xBA"
+                            "\xBC\xBE\xBF\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD"
+                            "\xCE\xCF\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD8\xD9\xDA\xDB\xDC\xDD\xDE\xDF"
+                            "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xE9\xEA\xEB\xEC\xED\xEE\xEF\xF0"
+                            "\xF1\xF2\xF3\xF4\xF5\xF6\xF8\xF9\xFA\xFB\xFC\xFD\xFE";
+
+TFont Font(const char* name, int size, TFontStyles style = 0) {
+    TFont f;
+    f.Name = name;
+    f.Size = size;
+    f.Style = style;
+    return f;
+}
+
+class Text : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const std::string file = GameFontFile();
+        if (!file.empty()) {
+            ASSERT_TRUE(AddFontResource(file));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(Text, NamedFacesResolveToFontsWithEveryLetter) {
+    const std::string game = GameFontFile();
+    if (game.empty()) GTEST_SKIP() << "no game font";
+    EXPECT_TRUE(
+        std::filesystem::equivalent(ResolveFontFile("StarTrekGen HV BT", false, false), game));
+    EXPECT_NE(ResolveFontFile("Arial", false, false).find("LiberationSans-Regular"),
+              std::string::npos);
+    EXPECT_NE(ResolveFontFile("arial ce", true, false).find("LiberationSans-Bold"),
+              std::string::npos);
+    EXPECT_NE(ResolveFontFile("Arial Black", false, false).find("LiberationSans-Bold"),
+              std::string::npos);
+    EXPECT_NE(ResolveFontFile("Arial Black", false, true).find("LiberationSans-BoldItalic"),
+              std::string::npos);
+    for (const char* face : {"Arial", "Arial CE", "Arial Black", "StarTrekGen HV BT",
+                             "Times New Roman CE", "Some Face Nobody Has"}) {
+        EXPECT_FALSE(ResolveFontFile(face, false, false).empty()) << face;
+        EXPECT_TRUE(FaceHasGlyphs(face, false, false, Letters)) << face;
+        EXPECT_TRUE(FaceHasGlyphs(face, true, true, Letters)) << face;
+    }
+    EXPECT_FALSE(AddFontResource("no/such/font.ttf"));
+}
+
+TEST_F(Text, MeasuresAs96DpiCanvas) {
+    TSurface s(10, 10);
+    TCanvas canvas(s);
+    canvas.Font = Font("Arial", 12);
+    // A 12-point face is 16 pixels to the em; Arial's ascent and descent make 18.
+    EXPECT_EQ(canvas.TextHeight("H"), 18);
+    EXPECT_EQ(canvas.TextHeight(""), 18);
+    const int shortWidth = canvas.TextWidth("Nahr");
+    const int longWidth = canvas.TextWidth("Nahr\xE1v\xE1m");
+    EXPECT_GT(shortWidth, 20);
+    EXPECT_GT(longWidth, shortWidth + 15);
+    EXPECT_EQ(canvas.TextWidth(""), 0);
+    canvas.Font.Style = fsBold;
+    EXPECT_GT(canvas.TextWidth("Nahr\xE1v\xE1m"), longWidth);
+    canvas.Font = Font("Arial", 24);
+    EXPECT_NEAR(canvas.TextHeight("H"), 36, 1);
+    EXPECT_NEAR(canvas.TextWidth("Nahr\xE1v\xE1m"), 2 * longWidth, 3);
+}
+
+TEST_F(Text, DrawsGlyphsInTheFontColourInsideTheTextBox) {
+    TSurface s = FilledSurface(200, 40, 0x0842);
+    TCanvas canvas(s);
+    canvas.Font = Font("Arial", 12);
+    canvas.Font.Color = RGB(255, 0, 0);
+    canvas.TransparentBackground = true;
+    canvas.TextOut(10, 5, "\x8Elu\x9Dou\xE8k\xFD");
+    const int w = canvas.TextWidth("\x8Elu\x9Dou\xE8k\xFD");
+    const int h = canvas.TextHeight("H");
+    int full = 0;
+    for (int y = 0; y < s.Height(); ++y)
+        for (int x = 0; x < s.Width(); ++x) {
+            const uint16_t p = s.Pixel(x, y);
+            if (p == 0x0842) continue;
+            EXPECT_TRUE(x >= 10 && x < 10 + w && y >= 5 && y < 5 + h) << x << "," << y;
+            full += p == 0xF800;
+        }
+    EXPECT_GT(full, 30);
+
+    // Opaque: the box behind the text takes the brush colour.
+    canvas.TransparentBackground = false;
+    canvas.Brush.Color = RGB(0, 0, 255);
+    canvas.TextOut(150, 5, "i");
+    EXPECT_EQ(s.Pixel(150, 5), 0x001F);
+    // Clipped at every edge.
+    for (TPoint at : {TPoint{-20, -10}, TPoint{190, 30}, TPoint{-5, 35}, TPoint{195, -15}})
+        canvas.TextOut(at.X, at.Y, "W\xC8");
+}
+
+TEST_F(Text, CentredTextIsCentredInTheRectangle) {
+    TSurface s = FilledSurface(300, 30, 0);
+    TCanvas canvas(s);
+    canvas.Font = Font("Arial", 14, fsBold);
+    canvas.Font.Color = RGB(255, 255, 255);
+    canvas.TransparentBackground = true;
+    const std::string text = "Dal\x9A\xED";
+    canvas.DrawTextCentered(text, Rect(50, 2, 250, 28));
+    int left = 300, right = -1;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (s.Pixel(x, y) != 0) left = std::min(left, x), right = std::max(right, x);
+    const int width = canvas.TextWidth(text);
+    EXPECT_NEAR(left, 50 + (200 - width) / 2, 2);
+    EXPECT_NEAR((left + right) / 2.0, 150, 3);
+}
