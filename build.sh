@@ -28,7 +28,7 @@ install_packages() {
 case "${1:-}" in
 play)
     install_packages
-    cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF -DGAME_BENCH=OFF
+    cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_TESTS=OFF -DGAME_BENCH=OFF
     cmake --build "$ROOT/build" -j "$JOBS"
     cd "$ROOT/build/out" && exec ./game
     ;;
@@ -42,7 +42,7 @@ test)
     ;;
 bench)
     install_packages
-    cmake -S "$ROOT" -B "$ROOT/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF
+    cmake -S "$ROOT" -B "$ROOT/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_TESTS=OFF
     cmake --build "$ROOT/build-bench" -j "$JOBS"
     bash "$ROOT/bench/run.sh" "$ROOT/build-bench"
     ;;

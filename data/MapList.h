@@ -1,0 +1,83 @@
+// The map list: named 14804-byte map records, loaded from "maps.dma".
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/ComponentStream.h"
+
+class TCustomMapList;
+
+// Holder of one map record; the record is read and written only while Size > 0.
+class TCMap {
+public:
+    static constexpr size_t RecordSize = 14804;
+    virtual ~TCMap() = default;
+    // Size > 0: exactly RecordSize bytes ("Stream read error" if fewer, the record unchanged);
+    // otherwise the payload is ignored.
+    virtual void ReadData(TStream& stream);
+    // The record if Size > 0, otherwise nothing.
+    virtual void WriteData(TStream& stream) const;
+
+    int32_t Size = 0;
+    std::array<uint8_t, RecordSize> Data{};
+};
+
+class TMapCollectionItem : public TStreamedItem {
+public:
+    TMapCollectionItem() : Map(std::make_unique<TCMap>()) {}
+    void Assign(const THashCollectionItem& source) override;
+    void ReadProperty(std::string_view name, TReader& reader) override;
+    void WriteProperties(TWriter& writer) const override;
+
+    const std::unique_ptr<TCMap> Map;
+};
+
+class TMapCollection : public TStreamedCollection {
+public:
+    explicit TMapCollection(TCustomMapList* owner = nullptr) : FOwner(owner) {}
+    TCustomMapList* Owner() const { return FOwner; }
+
+    TMapCollectionItem* Add() { return static_cast<TMapCollectionItem*>(THashCollection::Add()); }
+    TMapCollectionItem* Item(int32_t index) const {
+        return static_cast<TMapCollectionItem*>(THashCollection::Item(index));
+    }
+    TMapCollectionItem* Find(std::string_view name) const { return Item(IndexOf(name)); }
+    const char* HolderClassName() const override { return "TMapCollectionComponent"; }
+
+protected:
+    std::unique_ptr<TStreamedItem> NewStreamedItem() override {
+        return std::make_unique<TMapCollectionItem>();
+    }
+
+private:
+    TCustomMapList* FOwner;
+};
+
+class TCustomMapList {
+public:
+    // The list's collection is published as "items" (lower case) where the other lists say
+    // "Items"; the data files name only their root's "List", so the C++ member is Items for all.
+    static constexpr const char* ItemsPropertyName = "items";
+
+    TCustomMapList() : Items(std::make_unique<TMapCollection>(this)) {}
+    virtual ~TCustomMapList() = default;
+    TCustomMapList(const TCustomMapList&) = delete;
+    TCustomMapList& operator=(const TCustomMapList&) = delete;
+
+    void SetItems(const TMapCollection& items) { Items->Assign(items); }
+    void LoadFromFile(const std::string& fileName) { Items->LoadFromFile(fileName); }
+    void LoadFromStream(TStream& stream) { Items->LoadFromStream(stream); }
+    void SaveToFile(const std::string& fileName, const std::string& resourceName) const {
+        Items->SaveToFile(fileName, resourceName);
+    }
+    void SaveToStream(TStream& stream, const std::string& resourceName) const {
+        Items->SaveToStream(stream, resourceName);
+    }
+    void Clear() { Items->Clear(); }
+
+    const std::unique_ptr<TMapCollection> Items;
+};
+
+class TMapList : public TCustomMapList {};

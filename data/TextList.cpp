@@ -1,0 +1,73 @@
+#include "data/TextList.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/Errors.h"
+
+void TStr::ReadData(TStream& stream) {
+    const int32_t count = stream.ReadInt32();
+    // The table has room for 256 lines and nothing else bounds the count.
+    if (count < 0 || count > MaxLines) RaiseError(SInvalidImage);
+    const size_t bytes = static_cast<size_t>(count) * SlotSize;
+    std::vector<uint8_t> slots(bytes);
+    stream.ReadBuffer(slots.data(), bytes);
+    for (int32_t i = 0; i < count; ++i)
+        std::memcpy(Slots[static_cast<size_t>(i)].data(),
+                    slots.data() + static_cast<size_t>(i) * SlotSize, SlotSize);
+    Count = count;
+}
+
+void TStr::WriteData(TStream& stream) {
+    StoredCount = Count;
+    stream.WriteInt32(StoredCount);
+    for (int32_t i = 0; i < StoredCount; ++i)
+        stream.Write(Slots[static_cast<size_t>(i)].data(), SlotSize);
+}
+
+std::string TStr::Line(int32_t i) const {
+    if (i < 0 || i >= Count) RaiseError(FormatMessage(SListIndexError, i));
+    const auto& slot = Slots[static_cast<size_t>(i)];
+    const void* zero = std::memchr(slot.data(), 0, SlotSize);
+    const size_t length =
+        zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - slot.data()) : SlotSize;
+    return std::string(reinterpret_cast<const char*>(slot.data()), length);
+}
+
+void TStr::AddLine(std::string_view text) {
+    if (Count >= MaxLines) RaiseError(FormatMessage(SListIndexError, Count));
+    if (text.size() > SlotSize) RaiseError(SInvalidPropertyValue);
+    auto& slot = Slots[static_cast<size_t>(Count)];
+    slot.fill(0);
+    std::memcpy(slot.data(), text.data(), text.size());
+    ++Count;
+}
+
+void TStr::Assign(const TStr& source) {
+    Count = source.Count;
+    StoredCount = source.StoredCount;
+    Slots = source.Slots;
+}
+
+void TTextCollectionItem::Assign(const THashCollectionItem& source) {
+    TStreamedItem::Assign(source);
+    if (auto* text = dynamic_cast<const TTextCollectionItem*>(&source))
+        Strings->Assign(*text->Strings);
+}
+
+void TTextCollectionItem::ReadProperty(std::string_view name, TReader& reader) {
+    if (SamePropName(name, "Strings.Textdata")) {
+        TMemoryStream payload = reader.ReadBinary();
+        Strings->ReadData(payload);
+    } else {
+        TStreamedItem::ReadProperty(name, reader);
+    }
+}
+
+void TTextCollectionItem::WriteProperties(TWriter& writer) const {
+    TStreamedItem::WriteProperties(writer);
+    TMemoryStream payload;
+    Strings->WriteData(payload);
+    writer.WritePropName("Strings.Textdata");
+    writer.WriteBinary(payload.Bytes().data(), payload.Bytes().size());
+}

@@ -1,0 +1,98 @@
+// The text table list: named tables of up to 256 lines of up to 101 characters ("com.dtx").
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "data/ComponentStream.h"
+
+class TCustomTextList;
+class TTextCollectionItem;
+
+// Holder of one text table. Payload: int32 count N, then N slots of 101 bytes.
+class TStr {
+public:
+    static constexpr int32_t MaxLines = 256;
+    static constexpr size_t SlotSize = 101;
+
+    explicit TStr(TTextCollectionItem* owner = nullptr) : Owner(owner) {}
+    virtual ~TStr() { Owner = nullptr; }
+    TStr(const TStr&) = delete;
+    TStr& operator=(const TStr&) = delete;
+
+    // A count below 0 or above 256 is "Invalid stream format"; fewer slot bytes than the count
+    // needs is "Stream read error". Either way the table keeps what it held.
+    virtual void ReadData(TStream& stream);
+    virtual void WriteData(TStream& stream);
+
+    // Line i, 0 <= i < Count: the slot up to its first 0 byte, or all 101 bytes.
+    // "List index out of bounds (%d)" otherwise.
+    std::string Line(int32_t i) const;
+    // Appends a line, for the tools that make text files: "List index out of bounds (256)" when
+    // the table is full, "Invalid property value" for a text longer than a slot.
+    void AddLine(std::string_view text);
+    // Count and slots from another table.
+    void Assign(const TStr& source);
+
+    int32_t Count = 0;
+    // The count as last written, kept beside the slots it describes.
+    int32_t StoredCount = 0;
+    std::array<std::array<uint8_t, SlotSize>, MaxLines> Slots{};
+    TTextCollectionItem* Owner;
+};
+
+class TTextCollectionItem : public TStreamedItem {
+public:
+    TTextCollectionItem() : Strings(std::make_unique<TStr>(this)) {}
+    void Assign(const THashCollectionItem& source) override;
+    void ReadProperty(std::string_view name, TReader& reader) override;
+    void WriteProperties(TWriter& writer) const override;
+
+    const std::unique_ptr<TStr> Strings;
+};
+
+class TTextCollection : public TStreamedCollection {
+public:
+    explicit TTextCollection(TCustomTextList* owner = nullptr) : FOwner(owner) {}
+    TCustomTextList* Owner() const { return FOwner; }
+
+    TTextCollectionItem* Add() { return static_cast<TTextCollectionItem*>(THashCollection::Add()); }
+    TTextCollectionItem* Item(int32_t index) const {
+        return static_cast<TTextCollectionItem*>(THashCollection::Item(index));
+    }
+    TTextCollectionItem* Find(std::string_view name) const { return Item(IndexOf(name)); }
+    const char* HolderClassName() const override { return "TTextCollectionComponent"; }
+
+protected:
+    std::unique_ptr<TStreamedItem> NewStreamedItem() override {
+        return std::make_unique<TTextCollectionItem>();
+    }
+
+private:
+    TCustomTextList* FOwner;
+};
+
+class TCustomTextList {
+public:
+    TCustomTextList() : Items(std::make_unique<TTextCollection>(this)) {}
+    virtual ~TCustomTextList() = default;
+    TCustomTextList(const TCustomTextList&) = delete;
+    TCustomTextList& operator=(const TCustomTextList&) = delete;
+
+    void SetItems(const TTextCollection& items) { Items->Assign(items); }
+    void LoadFromFile(const std::string& fileName) { Items->LoadFromFile(fileName); }
+    void LoadFromStream(TStream& stream) { Items->LoadFromStream(stream); }
+    void SaveToFile(const std::string& fileName, const std::string& resourceName) const {
+        Items->SaveToFile(fileName, resourceName);
+    }
+    void SaveToStream(TStream& stream, const std::string& resourceName) const {
+        Items->SaveToStream(stream, resourceName);
+    }
+    void Clear() { Items->Clear(); }
+
+    const std::unique_ptr<TTextCollection> Items;
+};
+
+class TTextList : public TCustomTextList {};
