@@ -1,6 +1,7 @@
 // The single game object: devices, lists, the menu-screen state machine and the game in progress.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "app/Settings.h"
 #include "platform/Keys.h"
@@ -18,6 +19,7 @@ class TDXMenu;
 class TDXCursor;
 class TDXTool;
 class TIngame;
+class TMenuD;
 
 // Handed by StartGame to the in-game object: Mode 0 single mission, 1 campaign, 2 a chosen slot.
 struct TGameStart {
@@ -86,6 +88,14 @@ public:
     void Shutdown();
     void LoadSettings();
     void SaveSettings();
+
+    // The definition of that name in MenuList ("List index out of bounds (-1)" when missing).
+    const TMenuD& FindMenu(const std::string& name) const;
+
+private:
+    // Frees the old panel and takes the new one.
+    void ReplacePanel(TDXTool* panel);
+    void FreeOwned();
 };
 
 // The single game object; empty before the first tick and after shutdown.

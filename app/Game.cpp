@@ -1,0 +1,353 @@
+#include "app/Game.h"
+
+#include <memory>
+
+#include "app/Draw.h"
+#include "app/Main.h"
+#include "data/MapList.h"
+#include "data/MenuList.h"
+#include "data/TextList.h"
+#include "ingame/IngameC.h"
+#include "platform/Application.h"
+#include "platform/Display.h"
+#include "platform/Input.h"
+#include "platform/Mouse.h"
+#include "platform/Picture.h"
+#include "platform/Sound.h"
+#include "widgets/Cursor.h"
+#include "widgets/DXMenu.h"
+#include "widgets/Panels.h"
+
+TGAME* Game = nullptr;
+
+namespace {
+
+constexpr TColor Yellow = RGB(255, 255, 0);
+constexpr TRect BannerRect{150, 200, 490, 280};
+constexpr const char* BannerFace = "StarTrekGen HV BT";
+constexpr uint16_t BannerSize = 24;
+constexpr const char* VersionText = "The Game v0.3-Nov2000";
+constexpr const char* LoadingText = "Nahr\xE1v\xE1m";
+constexpr const char* ClosingText = "KONEC HRY";
+constexpr const char* StoryButtonCaption = "Dal\x9A\xED";
+constexpr int32_t StoryButtonTop = 430;
+// Added to every pixel of the load-game and new-game backgrounds.
+constexpr TColor ScreenTint = RGB(0, 55, 55);
+constexpr unsigned StartDelayMs = 300;
+constexpr unsigned ClosingDelayMs = 500;
+
+// Each panel kind draws itself; the slot may hold any of them.
+void DrawPanel(TDXTool* panel) {
+    if (auto* table = dynamic_cast<TDXTable*>(panel))
+        table->Draw();
+    else if (auto* bkg = dynamic_cast<TDXBkg*>(panel))
+        bkg->Draw();
+    else if (auto* edit = dynamic_cast<TDXEdit*>(panel))
+        edit->Draw();
+}
+
+} // namespace
+
+TGAME::TGAME(TF* form) {
+    ShowCursor(false);
+    Form = form;
+    DxDraw = &form->DxDraw;
+    DXSound = &form->DXSound;
+    DXInput = &form->DXInput;
+    NGImages = &form->NGImages;
+    CommonImages = &form->CommonImages;
+    IGImages = &form->IGImages;
+    AgentFrames = &form->AgentFrames;
+    Base = &form->Base;
+    GEImages = &form->GEImages;
+    Faces = &form->Faces;
+    CommonWaves = &form->CommonWaves;
+    IGSounds = &form->IGSounds;
+    MenuList = &form->MenuList;
+    CommonTexts = &form->CommonTexts;
+    MapList = &form->MapList;
+    try {
+        LoadResources(0);
+        LoadResources(1);
+        Settings = TGameSettings{};
+        LoadSettings();
+        // The colour table of the picture lists only matters to a palette display; this one
+        // has 16 bits per pixel.
+        Menu = new TDXMenu(this, DxDraw, DXSound, Lists());
+        Cursor = new TDXCursor(this);
+        Panel = new TDXTool(this, TRect{0, 0, 0, 0});
+        Menu->Active = true;
+        SetState(0);
+    } catch (...) {
+        FreeOwned();
+        ShowCursor(true);
+        throw;
+    }
+}
+
+TGAME::~TGAME() {
+    FreeOwned();
+    DxDraw = nullptr;
+    DXSound = nullptr;
+    DXInput = nullptr;
+    ShowCursor(true);
+}
+
+void TGAME::FreeOwned() {
+    // The in-game object still uses the menu while it goes.
+    delete Ingame;
+    Ingame = nullptr;
+    delete Cursor;
+    Cursor = nullptr;
+    delete Menu;
+    Menu = nullptr;
+    delete Panel;
+    Panel = nullptr;
+}
+
+TGameLists TGAME::Lists() const {
+    return TGameLists{NGImages, CommonImages, IGImages, AgentFrames, Base,        GEImages,
+                      Faces,    CommonWaves,  IGSounds, MenuList,    CommonTexts, MapList};
+}
+
+const TMenuD& TGAME::FindMenu(const std::string& name) const {
+    return *MenuList->Items->Find(name)->Menu;
+}
+
+void TGAME::ReplacePanel(TDXTool* panel) {
+    delete Panel;
+    Panel = panel;
+}
+
+void TGAME::LoadResources(uint8_t group) {
+    switch (group) {
+    case 0:
+        CommonImages->LoadFromFile("data/com.dgr");
+        MenuList->LoadFromFile("data/menudef.dmn");
+        CommonWaves->LoadFromFile("data/com.dsn");
+        CommonTexts->LoadFromFile("data/com.dtx");
+        break;
+    case 1:
+        IGImages->Clear();
+        AgentFrames->Clear();
+        MapList->Clear();
+        Base->Clear();
+        GEImages->Clear();
+        Faces->Clear();
+        NGImages->LoadFromFile("data/ng.dgr");
+        break;
+    case 2:
+        NGImages->Clear();
+        IGImages->LoadFromFile("data/ig.dgr");
+        AgentFrames->LoadFromFile("data/agents.dgr");
+        Base->LoadFromFile("data/base.dgr");
+        GEImages->LoadFromFile("data/guns.dgr");
+        Faces->LoadFromFile("data/faces.dgr");
+        IGSounds->LoadFromFile("data/ig.dsn");
+        MapList->LoadFromFile("data/maps.dma");
+        break;
+    default:
+        break;
+    }
+}
+
+void TGAME::SetState(uint8_t state) {
+    State = state;
+    switch (state) {
+    case 0:
+        Menu->LoadDefinition(FindMenu("main"));
+        Menu->Active = true;
+        break;
+    case 2: {
+        auto* table = new TDXTable(this, TRect{30, 50, 610, 400});
+        ReplacePanel(table);
+        table->LoadText(1);
+        Menu->LoadDefinition(FindMenu("okbut"));
+        Menu->Button(1).Caption = StoryButtonCaption;
+        Menu->Button(1).Top = StoryButtonTop;
+        Menu->Active = true;
+        break;
+    }
+    case 3:
+    case 4:
+        Menu->LoadDefinition(FindMenu(state == 3 ? "loadgame" : "newgame"));
+        Menu->Active = true;
+        DxDraw->Surface.FillRectAdd(ScreenRect, ScreenTint);
+        ReplacePanel(new TDXBkg(this, TRect{0, 0, 640, 480}));
+        break;
+    case 5: {
+        auto* table = new TDXTable(this, TRect{240, 0, 400, 480});
+        ReplacePanel(table);
+        table->LoadText(0);
+        Menu->LoadDefinition(FindMenu("info"));
+        Menu->Active = true;
+        break;
+    }
+    default:
+        break;
+    }
+    Draw();
+}
+
+void TGAME::Draw() {
+    TSurface& surface = DxDraw->Surface;
+    switch (State) {
+    case 0:
+        NGImages->Find("menubkg").Draw(surface, 0, 0, 0);
+        Menu->Draw();
+        DrawCaption(DxDraw, 10, 465, VersionText, "Arial", Yellow, 8);
+        break;
+    case 2:
+        NGImages->Find("storybkg").Draw(surface, 0, 0, 0);
+        DrawPanel(Panel);
+        Menu->Draw();
+        break;
+    case 3:
+    case 4:
+        DrawPanel(Panel);
+        Menu->Draw();
+        break;
+    case 5:
+        Menu->Draw();
+        DrawPanel(Panel);
+        CommonImages->Find("logo").Draw(surface, 390, 380, 0);
+        break;
+    case 7:
+        if (Ingame) Ingame->Draw();
+        break;
+    case 8:
+        DrawMessageBox(DxDraw, BannerRect, LoadingText, CommonImages->Find("menu"), BannerFace,
+                       Yellow, BannerSize);
+        // Presented at once: the banner stays up while the game loads.
+        DxDraw->Flip();
+        break;
+    default:
+        break;
+    }
+    if (State != 6 && State != 8) Cursor->Draw();
+}
+
+void TGAME::Update() {
+    DXInput->Update();
+    if (Menu->Active && Menu->Update()) {
+        // Quitting frees this object: only the form, which outlives it, may be asked afterwards.
+        TF* form = Form;
+        HandleMenu();
+        if (form->Closed()) return;
+    }
+    if (auto* table = dynamic_cast<TDXTable*>(Panel); table && table->Scrollable) table->Update();
+    if (State == 7 && Ingame) Ingame->Update();
+}
+
+void TGAME::HandleMenu() {
+    const int32_t selected = Menu->Selected;
+    switch (State) {
+    case 0:
+        switch (selected) {
+        case 1:
+            SetState(4);
+            break;
+        case 2:
+            SetState(3);
+            break;
+        case 3:
+            SetState(5);
+            break;
+        case 4:
+            Form->Quit();
+            return;
+        default:
+            break;
+        }
+        break;
+    case 2:
+        StartGame();
+        break;
+    case 3:
+        if (selected == 11)
+            SetState(0);
+        else
+            Menu->Active = true;
+        break;
+    case 4:
+        switch (selected) {
+        case 1:
+            SetState(2);
+            break;
+        case 2:
+            SetState(3);
+            break;
+        case 3:
+            SetState(0);
+            break;
+        default:
+            Menu->Active = true;
+            break;
+        }
+        break;
+    case 5:
+        if (selected == 2)
+            SetState(0);
+        else
+            Menu->Active = true;
+        break;
+    case 7:
+        if (Ingame) Ingame->HandleMenu();
+        break;
+    default:
+        break;
+    }
+}
+
+void TGAME::KeyDown(uint16_t key, TShiftState shift) {
+    if (State == 7 && Ingame) Ingame->KeyDown(key, shift);
+}
+
+void TGAME::KeyPress(char key) {
+    if (State == 7 && Ingame) Ingame->KeyPress(key);
+}
+
+void TGAME::StartGame() {
+    TGameStart start;
+    if (State == 2) {
+        start.Mode = 1;
+        start.Slot = 0;
+    } else if (State == 1) {
+        start.Mode = 0;
+        start.Slot = 0;
+    } else {
+        start.Mode = 2;
+        start.Slot = static_cast<uint8_t>(Menu->Selected & 0xFF);
+    }
+    SetState(8);
+    ::Sleep(StartDelayMs);
+    LoadResources(2);
+    delete Ingame;
+    Ingame = nullptr;
+    Ingame = new TIngame(this, start);
+    SetState(7);
+}
+
+void TGAME::EndGame() {
+    LoadResources(1);
+    SetState(0);
+    delete Ingame;
+    Ingame = nullptr;
+}
+
+void TGAME::Shutdown() {
+    // The object goes away however the banner fares.
+    struct TFreeGame {
+        TGAME* Self;
+        ~TFreeGame() {
+            if (Game == Self) Game = nullptr;
+            delete Self;
+        }
+    } freeGame{this};
+    SetState(6);
+    DxDraw->Surface.Fill(0);
+    DrawMessageBox(DxDraw, BannerRect, ClosingText, CommonImages->Find("menu"),
+                   Menu->CaptionFont.Name, Yellow, BannerSize);
+    DxDraw->Flip();
+    ::Sleep(ClosingDelayMs);
+}

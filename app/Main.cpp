@@ -1,0 +1,148 @@
+#include "app/Main.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "app/Game.h"
+#include "engine/Engine.h"
+#include "ingame/IngameC.h"
+#include "platform/Application.h"
+#include "platform/ErrorReport.h"
+#include "platform/Keys.h"
+#include "platform/Text.h"
+
+namespace {
+constexpr int SurfaceWidth = 641;
+constexpr int SurfaceHeight = 481;
+constexpr TColor OverlayRed = RGB(255, 0, 0);
+
+// An error abandons the rest of its tick or key event; the user is told, the loop goes on.
+template <typename F> std::exception_ptr Guarded(F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+        return std::current_exception();
+    }
+    return nullptr;
+}
+} // namespace
+
+TF::TF() : TDXForm("Game", 640, 488, RGB(0, 0, 0)), DxDraw(this, SurfaceWidth, SurfaceHeight) {
+    DxDraw.Initialize();
+    // Heard where there is an audio device; silent, without an error, where there is none.
+    if (!Application::Headless()) DXSound.Initialize();
+    DXTimer.Interval = 10;
+    DXTimer.ActiveOnly = true;
+    DXTimer.Enabled = false;
+    DXTimer.OnTimer = [this](int lagCount) {
+        DXTimerTimer(lagCount);
+        // The message loop must see the tick fail too: it shows a message that repeats every
+        // tick only once, until a tick succeeds.
+        if (FTickError) std::rethrow_exception(std::exchange(FTickError, nullptr));
+    };
+    FormCreate();
+}
+
+TF::~TF() {
+    // Closed by the window itself: no banner, the game simply goes.
+    delete Game;
+    Game = nullptr;
+}
+
+void TF::FormCreate() {
+    // The result does not matter: a face that is not there falls back to another.
+    AddFontResource("data/Font.ttf");
+}
+
+void TF::FormShow() {
+    if (FirstTick) DXTimer.Enabled = true;
+}
+
+void TF::DXTimerTimer(int lagCount) {
+    (void)lagCount;
+    FTickError = nullptr;
+    if (Closed()) return;
+    if (FirstTick) {
+        try {
+            Game = new TGAME(this);
+        } catch (const std::exception& e) {
+            // Without its data the game cannot run: say why once and end.
+            ReportError(e.what());
+            ExitCode = 1;
+            DXTimer.Enabled = false;
+            Close();
+            return;
+        }
+        FirstTick = false;
+    }
+    FTickError = Guarded([this] { FrameStep(); });
+}
+
+void TF::FrameStep() {
+    Game->Draw();
+    Game->Update();
+    if (!Game) return;
+    const uint32_t rate = DXTimer.FrameRate();
+    if (rate != 0) Game->FrameTime = static_cast<uint16_t>(1000 / rate);
+    DrawOverlays();
+    DxDraw.ReleaseCanvas();
+    DxDraw.Flip();
+}
+
+void TF::DrawOverlays() {
+    TCanvas& canvas = DxDraw.Canvas;
+    canvas.TransparentBackground = true;
+    canvas.Font.Color = OverlayRed;
+    canvas.Font.Name = "StarTrekGen HV BT";
+    canvas.Font.Size = 12;
+    // A fixed style, so the overlays do not change look with the screen drawn before them.
+    canvas.Font.Style = 0;
+    if (Game->Settings.ShowFrameRate)
+        canvas.TextOut(5, 5, "FPS: " + std::to_string(DXTimer.FrameRate()));
+    if (Game->State == 7 && Game->Ingame && Game->Ingame->Screen == ScreenMission &&
+        Game->Ingame->Engine)
+        canvas.TextOut(5, 45, "count: " + std::to_string(Game->Ingame->Engine->ActorCount()));
+    canvas.Font.Size = 10;
+    canvas.Font.Name = "Arial";
+    canvas.TextOut(305, 5, "Alt+Enter =Toggle FullScreen");
+}
+
+void TF::FormKeyDown(uint16_t& key, TShiftState shift) {
+    Guarded([&] {
+        if (key == VK_ESCAPE) Quit();
+        if ((shift & ssAlt) && key == VK_RETURN) ToggleFullScreen();
+        if (Game) Game->KeyDown(key, shift);
+    });
+}
+
+void TF::FormKeyPress(char key) {
+    Guarded([&] {
+        if (Game) Game->KeyPress(key);
+    });
+}
+
+void TF::Quit() {
+    if (Game) {
+        // Shutdown frees the game even when its banner fails.
+        Guarded([] { Game->Shutdown(); });
+        Game = nullptr;
+    }
+    DXTimer.Enabled = false;
+    Close();
+}
+
+void TF::ToggleFullScreen() {
+    DxDraw.Finalize();
+    if (DxDraw.Options & doFullScreen) {
+        RestoreWindow();
+        BorderStyle = TBorderStyle::bsSingle;
+        DxDraw.Options &= ~doFullScreen;
+    } else {
+        StoreWindow();
+        BorderStyle = TBorderStyle::bsNone;
+        DxDraw.Options |= doFullScreen;
+    }
+    DxDraw.Initialize();
+}

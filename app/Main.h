@@ -1,0 +1,61 @@
+// The main window: its components, the frame step, the key step, program end.
+#pragma once
+#include <cstdint>
+#include <exception>
+
+#include "data/MapList.h"
+#include "data/MenuList.h"
+#include "data/TextList.h"
+#include "platform/Display.h"
+#include "platform/Form.h"
+#include "platform/Input.h"
+#include "platform/Picture.h"
+#include "platform/Sound.h"
+#include "platform/Timer.h"
+
+class TF : public TDXForm {
+public:
+    TF();
+    ~TF() override;
+
+    // Components, created and owned by the form; the game reaches them by the same names.
+    TDXDraw DxDraw;
+    TDXSound DXSound;
+    TDXTimer DXTimer;
+    TDXInput DXInput;
+    TDXImageList NGImages;
+    TDXImageList CommonImages;
+    TDXImageList IGImages;
+    TDXImageList AgentFrames;
+    TDXImageList Base;
+    TDXImageList GEImages;
+    TDXImageList Faces;
+    TDXWaveList CommonWaves{&DXSound};
+    TDXWaveList IGSounds{&DXSound};
+    TMenuList MenuList;
+    TTextList CommonTexts;
+    TMapList MapList;
+
+    // The game object has not been created yet.
+    bool FirstTick = true;
+    // The program's exit status: non-zero once the game object could not be created.
+    int ExitCode = 0;
+
+    void FormCreate() override;
+    void FormShow() override;
+    void FormKeyDown(uint16_t& key, TShiftState shift) override;
+    void FormKeyPress(char key) override;
+    void DXTimerTimer(int lagCount);
+    // Ends the game (closing banner) and closes the window.
+    void Quit();
+    // Window and full screen alternate; the game and its state are untouched.
+    void ToggleFullScreen();
+    // The last tick raised an error (it was reported).
+    bool TickFailed() const { return FTickError != nullptr; }
+
+private:
+    void FrameStep();
+    // The error that ended the last tick, for the message loop.
+    std::exception_ptr FTickError;
+    void DrawOverlays();
+};

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "FixtureData.h"
+#include "app/Game.h"
+#include "app/Main.h"
+#include "platform/ErrorReport.h"
+#include "tools/runner/Runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureHeadless();
+        TakeReportedErrors();
+        char name[] = "/tmp/shell-runner-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        Folder = name;
+        WriteFixtureData(Folder);
+        OldFolder = fs::current_path().string();
+        fs::current_path(Folder);
+        Runner = std::make_unique<TRunner>();
+    }
+    void TearDown() override {
+        Runner.reset();
+        fs::current_path(OldFolder);
+        fs::remove_all(Folder);
+    }
+    TRunResult Run(const std::string& script) {
+        std::istringstream in(script);
+        std::ostringstream log;
+        return Runner->Run(in, log);
+    }
+    std::unique_ptr<TRunner> Runner;
+    std::string Folder, OldFolder;
+};
+
+// Centres of the test main menu's buttons 1..4: (320, 168 + 60 (k - 1)).
+TEST_F(RunnerTest, ClicksWalkTheMenusAndTheFourthButtonEndsTheGame) {
+    TRunResult r = Run("wait 2\n"
+                       "click 320 288   # information\n"
+                       "wait 1\n"
+                       "shot info.png\n"
+                       "expect-running\n");
+    EXPECT_TRUE(r.Ok()) << r.ScriptError << r.ExpectationFailure;
+    ASSERT_NE(Game, nullptr);
+    EXPECT_EQ(Game->State, 5);
+    EXPECT_EQ(Game->FrameTime, 10);
+    EXPECT_TRUE(fs::exists("info.png"));
+
+    r = Run("mouse 0 0\nwait 1\nclick 120 228\nwait 1\nclick 320 348\nexpect-exit 0\n");
+    EXPECT_TRUE(r.Ok()) << r.ScriptError << r.ExpectationFailure;
+    EXPECT_EQ(Game, nullptr);
+}
+
+TEST_F(RunnerTest, AHeldButtonThatIsTooShortChoosesNothing) {
+    TRunResult r = Run("wait 2\nclick 320 288 20\nwait 5\nexpect-running\n");
+    EXPECT_TRUE(r.Ok());
+    ASSERT_NE(Game, nullptr);
+    // The press is pending: released early, it still completes 300 ms later.
+    EXPECT_EQ(Game->State, 0);
+    Run("wait 10\n");
+    EXPECT_EQ(Game->State, 5);
+}
+
+TEST_F(RunnerTest, EscapeEndsAndTheExpectationsAreChecked) {
+    TRunResult r = Run("wait 1\nexpect-exit\n");
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.ExpectationFailure, "the game is still running");
+    r = Run("key Escape\nexpect-exit 0\n");
+    EXPECT_TRUE(r.Ok()) << r.ExpectationFailure;
+    r = Run("expect-running\n");
+    EXPECT_FALSE(r.Ok());
+}
+
+TEST_F(RunnerTest, ScriptFaultsStopTheRunWithTheirLine) {
+    struct TCase {
+        const char* Script;
+        const char* Error;
+    } cases[] = {
+        {"wait 1\njump 3\nwait 1\n", "line 2: unknown command jump"},
+        {"wait x\n", "line 1: wait N"},
+        {"click 10\n", "line 1: click X Y [holdframes]"},
+        {"\n# comment\nhold NoSuchKey 3\n",
+         "line 3: hold: unknown key or controller state NoSuchKey"},
+        {"frametime 600\n",
+         "line 1: frametime MS (a whole number of ms per frame that 1000 div rate gives)"},
+    };
+    for (const TCase& c : cases) {
+        const TRunResult r = Run(c.Script);
+        EXPECT_EQ(r.ScriptError, c.Error);
+        EXPECT_FALSE(r.Ok());
+    }
+}
+
+TEST_F(RunnerTest, ErrorsOfTheGameAreCollectedWithTheirLine) {
+    TRunResult r = Run("wait 2\n");
+    ASSERT_TRUE(r.Ok());
+    Game->CommonImages->Clear();
+    r = Run("wait 1\nframetime 20\nhold Left pad:up 3\nwait 1\n");
+    ASSERT_FALSE(r.Errors.empty());
+    EXPECT_EQ(r.Errors[0], "line 1: Image 'menu' not found");
+    EXPECT_FALSE(r.Ok());
+}
+
+} // namespace

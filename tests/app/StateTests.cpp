@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "GameFixture.h"
+#include "app/Draw.h"
+#include "ingame/IngameC.h"
+#include "platform/Application.h"
+#include "platform/ErrorReport.h"
+#include "platform/Keys.h"
+#include "platform/Mouse.h"
+#include "widgets/DXMenu.h"
+#include "widgets/Panels.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StateTest : public GameTest {
+protected:
+    template <typename T> T* PanelAs() const { return dynamic_cast<T*>(Game->Panel); }
+    void ExpectNoErrors() {
+        const auto errors = TakeReportedErrors();
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+    // Green and blue of a back-surface pixel, in RGB565 units.
+    static int Green(uint16_t p) { return (p >> 5) & 0x3F; }
+    static int Blue(uint16_t p) { return p & 0x1F; }
+};
+
+TEST_F(StateTest, EveryMainMenuPathWithItsMenuPanelAndResources) {
+    EXPECT_EQ(Game->State, 0);
+    EXPECT_EQ(Game->Menu->ButtonCount, 4);
+    EXPECT_TRUE(Game->Menu->Active);
+    EXPECT_EQ(PanelAs<TDXTable>(), nullptr);
+    EXPECT_EQ(PanelAs<TDXBkg>(), nullptr);
+    EXPECT_GT(Game->NGImages->Count(), 0);
+    EXPECT_GT(Game->CommonImages->Count(), 0);
+    EXPECT_EQ(Game->IGImages->Count(), 0);
+
+    // New game and back.
+    Choose(1);
+    EXPECT_EQ(Game->State, 4);
+    EXPECT_EQ(Game->Menu->ButtonCount, 3);
+    EXPECT_NE(PanelAs<TDXBkg>(), nullptr);
+    for (int k : {4, 5}) { // buttons past the screen's handler only make the menu live again
+        Game->Menu->Selected = k;
+        Game->Menu->Active = false;
+        Game->HandleMenu();
+        EXPECT_EQ(Game->State, 4);
+        EXPECT_TRUE(Game->Menu->Active);
+    }
+    Choose(3);
+    EXPECT_EQ(Game->State, 0);
+
+    // Load game: every slot keeps the screen, 11 goes back.
+    Choose(2);
+    EXPECT_EQ(Game->State, 3);
+    EXPECT_EQ(Game->Menu->ButtonCount, 11);
+    for (int k = 1; k <= 10; ++k) {
+        Choose(k);
+        ASSERT_EQ(Game->State, 3) << k;
+        ASSERT_TRUE(Game->Menu->Active) << k;
+    }
+    Choose(11);
+    EXPECT_EQ(Game->State, 0);
+
+    // Information: its table, button 1 keeps the screen, 2 goes back.
+    Choose(3);
+    EXPECT_EQ(Game->State, 5);
+    ASSERT_NE(PanelAs<TDXTable>(), nullptr);
+    EXPECT_EQ(PanelAs<TDXTable>()->Lines.size(), size_t(Fx::InfoLines));
+    EXPECT_EQ(PanelAs<TDXTable>()->Lines[0], "Info \xF8\xE1\x64\x65k 0");
+    EXPECT_TRUE(PanelAs<TDXTable>()->Scrollable);
+    Choose(1);
+    EXPECT_EQ(Game->State, 5);
+    Choose(2);
+    EXPECT_EQ(Game->State, 0);
+
+    // New game, load game from there, back.
+    Choose(1);
+    Choose(2);
+    EXPECT_EQ(Game->State, 3);
+    Choose(11);
+    EXPECT_EQ(Game->State, 0);
+
+    // The story: its table, its renamed and moved button.
+    Choose(1);
+    Choose(1);
+    EXPECT_EQ(Game->State, 2);
+    ASSERT_NE(PanelAs<TDXTable>(), nullptr);
+    EXPECT_EQ(PanelAs<TDXTable>()->Lines.size(), size_t(Fx::StoryLines));
+    EXPECT_EQ(Game->Menu->Button(1).Caption, "Dal\x9A\xED");
+    EXPECT_EQ(Game->Menu->Button(1).Top, 430);
+    ExpectNoErrors();
+
+    // The fixture has no in-game files: the start stops at the loading banner with the error.
+    Choose(1);
+    EXPECT_EQ(Game->State, 8);
+    const auto errors = TakeReportedErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Cannot open file data/ig.dgr");
+    EXPECT_EQ(Game->NGImages->Count(), 0);
+    EXPECT_FALSE(Form->Closed());
+}
+
+TEST_F(StateTest, TheStoryTableScrollsWhileTheButtonIsHeld) {
+    Choose(1);
+    Choose(1);
+    ASSERT_EQ(Game->State, 2);
+    TDXTable* table = PanelAs<TDXTable>();
+    ASSERT_TRUE(table->Scrollable);
+    SimulateMouse({602 + 10, 412 + 10}, true);
+    Frame(5);
+    EXPECT_EQ(table->TopLine, 5);
+    SimulateMouse({602 + 10, 412 + 10}, false);
+    Frame(5);
+    EXPECT_EQ(table->TopLine, 5);
+    EXPECT_EQ(Game->State, 2);
+}
+
+TEST_F(StateTest, EachVisitOfTheTintedScreensBrightensTheBackground) {
+    const uint16_t start = PixelAt(100, 300);
+    ASSERT_EQ(start, Px(Fx::MenuBkg));
+    Choose(1);
+    Frame();
+    const uint16_t once = PixelAt(100, 300);
+    Choose(2);
+    Frame();
+    const uint16_t twice = PixelAt(100, 300);
+    EXPECT_EQ(once >> 11, start >> 11); // red is not tinted
+    EXPECT_GT(Green(once), Green(start));
+    EXPECT_GT(Blue(once), Blue(start));
+    EXPECT_GT(Green(twice), Green(once));
+    EXPECT_GT(Blue(twice), Blue(once));
+    Choose(11);
+    Frame();
+    EXPECT_EQ(PixelAt(100, 300), start);
+}
+
+TEST_F(StateTest, TheFourthMainMenuButtonEndsAfterTheClosingBanner) {
+    const uint64_t flips = Form->DxDraw.FlipCount();
+    Choose(4);
+    EXPECT_EQ(Game, nullptr);
+    EXPECT_TRUE(Form->Closed());
+    EXPECT_EQ(Form->ExitCode, 0);
+    EXPECT_GT(Form->DxDraw.FlipCount(), flips);
+    EXPECT_EQ(PixelAt(151, 201), Px(Fx::Banner));
+    EXPECT_EQ(PixelAt(100, 100), 0);
+    ExpectNoErrors();
+}
+
+TEST_F(StateTest, EscapeEndsTheProgramFromAnyScreen) {
+    Choose(3);
+    ASSERT_EQ(Game->State, 5);
+    uint16_t key = VK_ESCAPE;
+    Form->FormKeyDown(key, 0);
+    EXPECT_EQ(Game, nullptr);
+    EXPECT_TRUE(Form->Closed());
+    EXPECT_EQ(Form->ExitCode, 0);
+    ExpectNoErrors();
+}
+
+TEST_F(StateTest, KeysOnMenuScreensChangeNothing) {
+    for (uint16_t key : {uint16_t(VK_RETURN), uint16_t('A'), uint16_t(VK_F2)}) {
+        Form->FormKeyDown(key, ssAlt);
+        Form->FormKeyPress('a');
+    }
+    EXPECT_EQ(Game->State, 0);
+    EXPECT_TRUE(Game->Menu->Active);
+    ExpectNoErrors();
+}
+
+TEST_F(StateTest, AltEnterSwitchesToFullScreenAndBack) {
+    Choose(3);
+    for (bool full : {true, false}) {
+        uint16_t key = VK_RETURN;
+        Form->FormKeyDown(key, ssAlt);
+        EXPECT_EQ((Form->DxDraw.Options & doFullScreen) != 0, full);
+        EXPECT_EQ(Form->BorderStyle, full ? TBorderStyle::bsNone : TBorderStyle::bsSingle);
+        EXPECT_TRUE(Form->DxDraw.CanDraw());
+        EXPECT_FALSE(Game->Settings.FullScreen);
+        Frame();
+    }
+    EXPECT_EQ(Game->State, 5);
+    ExpectNoErrors();
+}
+
+TEST_F(StateTest, AnErrorInATickIsReportedAndTheLoopGoesOn) {
+    Game->CommonImages->Clear();
+    Frame();
+    auto errors = TakeReportedErrors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], "Image 'menu' not found");
+    EXPECT_FALSE(Form->Closed());
+    ASSERT_NE(Game, nullptr);
+    Game->LoadResources(0);
+    Frame();
+    ExpectNoErrors();
+}
+
+TEST_F(StateTest, FrameTimeFollowsTheMeasuredRateAndKeepsItWhileThereIsNone) {
+    Form->DXTimer.FixFrameRate(40);
+    Frame();
+    EXPECT_EQ(Game->FrameTime, 25);
+    Form->DXTimer.FixFrameRate(0); // nothing measured: the last value stays
+    Frame();
+    EXPECT_EQ(Game->FrameTime, 25);
+}
+
+int RedPixels(const TSurface& s, const TRect& r) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            n += s.Pixel(x, y) == ColorToRGB565(RGB(255, 0, 0));
+    return n;
+}
+
+TEST_F(StateTest, TheFrameRateOverlayFollowsTheSetting) {
+    Game->Settings.ShowFrameRate = true; // whatever Config.ini said
+    SimulateMouse({600, 400}, false);
+    Frame();
+    const TRect fps = Rect(0, 0, 120, 30), altEnter = Rect(300, 0, 640, 30);
+    EXPECT_GT(RedPixels(Form->DxDraw.Surface, fps), 0);
+    EXPECT_GT(RedPixels(Form->DxDraw.Surface, altEnter), 0);
+    Game->Settings.ShowFrameRate = false;
+    Frame();
+    EXPECT_EQ(RedPixels(Form->DxDraw.Surface, fps), 0);
+    EXPECT_GT(RedPixels(Form->DxDraw.Surface, altEnter), 0);
+}
+
+TEST_F(StateTest, TheMessageBoxCentresTextThatOverhangs) {
+    TSurface& s = Form->DxDraw.Surface;
+    s.Fill(0);
+    const TRect r = Rect(300, 200, 340, 280);
+    DrawMessageBox(&Form->DxDraw, r, "KONEC HRY KONEC HRY", Game->CommonImages->Find("menu"),
+                   "Arial", RGB(255, 255, 0), 24);
+    int minX = 10000, maxX = -1;
+    for (int y = 200; y < 280; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const TColor c = RGB565ToColor(s.Pixel(x, y));
+            if (GetRValue(c) > 160 && GetGValue(c) > 160 && GetBValue(c) < 100) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+        }
+    ASSERT_LT(minX, r.Left);
+    ASSERT_GE(maxX, r.Right);
+    EXPECT_NEAR(r.Left - minX, maxX + 1 - r.Right, 4);
+    EXPECT_EQ(s.Pixel(r.Left + 1, r.Top + 1), Px(Fx::Banner));
+}
+
+// Tests that make their own form.
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureHeadless();
+        TakeReportedErrors();
+        char name[] = "/tmp/shell-empty-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        Folder = name;
+        OldFolder = fs::current_path().string();
+        fs::current_path(Folder);
+    }
+    void TearDown() override {
+        fs::current_path(OldFolder);
+        fs::remove_all(Folder);
+    }
+    std::string Folder, OldFolder;
+};
+
+TEST_F(FormTest, WithoutItsDataTheGameSaysWhyOnceAndEndsWithAFailure) {
+    TF form;
+    form.DXTimer.FixFrameRate(100);
+    form.FormShow();
+    EXPECT_TRUE(form.DXTimer.Enabled);
+    form.DXTimerTimer(0);
+    form.DXTimerTimer(0);
+    EXPECT_EQ(Game, nullptr);
+    EXPECT_TRUE(form.Closed());
+    EXPECT_EQ(form.ExitCode, 1);
+    const auto errors = TakeReportedErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Cannot open file data/com.dgr");
+}
+
+TEST_F(FormTest, EscapeBeforeTheFirstTickClosesWithoutABanner) {
+    TF form;
+    uint16_t key = VK_ESCAPE;
+    form.FormKeyDown(key, 0);
+    EXPECT_TRUE(form.Closed());
+    EXPECT_EQ(form.ExitCode, 0);
+    EXPECT_EQ(form.DxDraw.FlipCount(), 0u);
+    EXPECT_TRUE(TakeReportedErrors().empty());
+}
+
+// The whole road into a game and back, with the built data folder.
+class BuiltDataTest : public StateTest {
+protected:
+    BuiltDataTest() { FUseBuiltData = true; }
+};
+
+TEST_F(BuiltDataTest, NewGameStoryLoadingGameInProgressAndBack) {
+    Choose(1);
+    ASSERT_EQ(Game->State, 4);
+    Choose(1);
+    ASSERT_EQ(Game->State, 2);
+    Choose(1);
+    ExpectNoErrors();
+    ASSERT_EQ(Game->State, 7);
+    ASSERT_NE(Game->Ingame, nullptr);
+    EXPECT_EQ(Game->NGImages->Count(), 0);
+    EXPECT_GT(Game->IGImages->Count(), 0);
+    EXPECT_GT(Game->MapList->Items->Count(), 0);
+    Frame(3);
+    ExpectNoErrors();
+
+    // Typed characters reach the equipment screen's name field through the whole chain.
+    Game->Ingame->SetScreen(ScreenEquipment);
+    auto* field = dynamic_cast<TDXEdit*>(Game->Ingame->Panel.get());
+    ASSERT_NE(field, nullptr);
+    field->StartEdit();
+    Frame();
+    const std::string before = field->Text;
+    Form->FormKeyPress('\x9E'); // cp1250 z with caron
+    uint16_t up = VK_UP;
+    Form->FormKeyDown(up, 0);
+    EXPECT_EQ(field->Text, "\x9E" + before);
+    EXPECT_EQ(field->CaretPos, 2);
+    ExpectNoErrors();
+
+    Game->EndGame();
+    EXPECT_EQ(Game->State, 0);
+    EXPECT_EQ(Game->Ingame, nullptr);
+    EXPECT_GT(Game->NGImages->Count(), 0);
+    EXPECT_EQ(Game->IGImages->Count(), 0);
+    EXPECT_EQ(Game->MapList->Items->Count(), 0);
+    Frame();
+    ExpectNoErrors();
+}
+
+} // namespace

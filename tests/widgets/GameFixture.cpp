@@ -1,0 +1,67 @@
+#include "GameFixture.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/ErrorReport.h"
+#include "platform/Mouse.h"
+#include "widgets/DXMenu.h"
+
+namespace fs = std::filesystem;
+
+void GameTest::SetUp() {
+    EnsureHeadless();
+    TakeReportedErrors();
+    OldFolder = fs::current_path().string();
+    if (FUseBuiltData) {
+        if (!HaveBuiltData()) GTEST_SKIP() << "no built data folder in " << OldFolder;
+    } else {
+        char name[] = "/tmp/shell-fixture-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        Folder = name;
+        WriteFixtureData(Folder);
+        fs::current_path(Folder);
+    }
+    SimulateMouse({0, 0}, false);
+    Form = std::make_unique<TF>();
+    Form->DXTimer.FixFrameRate(100);
+    Form->FormShow();
+    Frame(); // the first tick creates the game
+    ASSERT_NE(Game, nullptr) << (TakeReportedErrors().empty() ? "" : "game not created");
+    Frame(); // FrameTime is known from here on
+    ASSERT_EQ(Game->FrameTime, 10);
+}
+
+void GameTest::TearDown() {
+    Form.reset();
+    SimulateMouse({0, 0}, false);
+    if (!OldFolder.empty()) fs::current_path(OldFolder);
+    if (!Folder.empty()) fs::remove_all(Folder);
+}
+
+void GameTest::Frame(int count) {
+    for (int i = 0; i < count && !Form->Closed(); ++i)
+        Form->DXTimerTimer(0);
+}
+
+void GameTest::Choose(int k) {
+    ASSERT_NE(Game, nullptr);
+    ASSERT_TRUE(Game->Menu->Active);
+    const TPoint p = Centre(Game->Menu->ButtonRect(k));
+    SimulateMouse(p, true);
+    // 30 frames of 10 ms fill the press delay; one more reports it.
+    for (int i = 0; i < 40 && Game && Game->Menu->Active && Game->Menu->PressTimer < MenuPressDelay;
+         ++i)
+        Frame();
+    SimulateMouse(p, false);
+    Frame();
+}
+
+uint16_t GameTest::PixelAt(int x, int y) const {
+    return Form->DxDraw.Surface.Pixel(x, y);
+}
+
+uint16_t GameTest::Px(TColor c) {
+    return ColorToRGB565(c);
+}

@@ -1,0 +1,32 @@
+// A headless form and game over a small data folder written for the test, or over the built one.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "FixtureData.h"
+#include "app/Game.h"
+#include "app/Main.h"
+#include "platform/Types.h"
+
+class GameTest : public ::testing::Test {
+protected:
+    // useBuiltData: the built data folder of the working folder instead of the fixture.
+    explicit GameTest(bool useBuiltData = false) : FUseBuiltData(useBuiltData) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    // The real frame step of the form (FrameTime fixed at 10 ms).
+    void Frame(int count = 1);
+    // Holds the left button on the centre of menu button k until the menu reports the choice.
+    void Choose(int k);
+    TPoint Centre(const TRect& r) const { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+    uint16_t PixelAt(int x, int y) const;
+    static uint16_t Px(TColor c);
+
+    std::unique_ptr<TF> Form;
+    std::string Folder;
+    std::string OldFolder;
+    bool FUseBuiltData;
+};

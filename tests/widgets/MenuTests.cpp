@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "platform/Errors.h"
+#include "platform/Mouse.h"
+#include "widgets/DXMenu.h"
+
+namespace {
+
+class MenuTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        if (!Game) return;
+        M = Game->Menu;
+        M->Active = true;
+    }
+    // Updates until the menu reports the choice; the number of Update calls it took.
+    int UpdatesUntilChosen(int limit = 1000) {
+        for (int n = 1; n <= limit; ++n)
+            if (M->Update()) return n;
+        return -1;
+    }
+    TDXMenu* M = nullptr;
+};
+
+TMenuDef Buttons(std::initializer_list<TRect> rects) {
+    TMenuDef d;
+    d.Left = 100;
+    d.Top = 50;
+    d.Width = 300;
+    d.Height = 300;
+    d.FntName = "Arial";
+    d.FntSize = 12;
+    d.ButtonCount = static_cast<int32_t>(rects.size());
+    int k = 0;
+    for (const TRect& r : rects) {
+        TButtonDef& b = d.Buttons[k++];
+        b.Left = r.Left;
+        b.Top = r.Top;
+        b.Width = r.Right;
+        b.Height = r.Bottom;
+        b.DefIm = "btn";
+        b.MouseIm = "btnover";
+        b.ClckIm = "btndown";
+        b.FntName = "Arial";
+        b.FntSize = 10;
+    }
+    return d;
+}
+
+TEST_F(MenuTest, ChoiceIsReportedOnceTheFrameTimeReachesTheDelay) {
+    struct TCase {
+        uint16_t FrameTime;
+        int Updates; // the press, then additions until >= 300, then the report
+    } cases[] = {{10, 31}, {7, 44}, {300, 2}, {1000, 2}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.FrameTime);
+        M->LoadDefinition(Buttons({{10, 10, 100, 40}}));
+        M->Active = true;
+        Game->FrameTime = c.FrameTime;
+        const TPoint p = Centre(M->ButtonRect(1));
+        SimulateMouse(p, true);
+        ASSERT_FALSE(M->Update());
+        EXPECT_EQ(M->Button(1).ButtonState, 2);
+        EXPECT_EQ(M->Selected, 1);
+        // Releasing and moving away neither cancels the press nor changes the looks.
+        SimulateMouse({0, 0}, false);
+        EXPECT_EQ(UpdatesUntilChosen() + 1, c.Updates);
+        EXPECT_FALSE(M->Active);
+        EXPECT_EQ(M->PressTimer, 0);
+        EXPECT_EQ(M->Button(1).ButtonState, 2);
+    }
+}
+
+TEST_F(MenuTest, WithoutFrameTimeAPressWaitsAndIsLookedAtAgain) {
+    M->LoadDefinition(Buttons({{10, 10, 100, 40}, {10, 60, 100, 40}}));
+    Game->FrameTime = 0;
+    SimulateMouse(Centre(M->ButtonRect(1)), true);
+    EXPECT_FALSE(M->Update());
+    EXPECT_EQ(M->PressTimer, 0);
+    EXPECT_EQ(M->Selected, 1);
+    SimulateMouse(Centre(M->ButtonRect(2)), true);
+    EXPECT_FALSE(M->Update());
+    EXPECT_EQ(M->Selected, 2);
+    EXPECT_EQ(M->Button(1).ButtonState, 0);
+    EXPECT_EQ(M->Button(2).ButtonState, 2);
+    Game->FrameTime = 10;
+    EXPECT_EQ(UpdatesUntilChosen(), 31);
+    EXPECT_EQ(M->Selected, 2);
+}
+
+TEST_F(MenuTest, OverlappingButtonsEachAddAndTheLastWins) {
+    M->LoadDefinition(
+        Buttons({{10, 10, 100, 40}, {50, 20, 100, 40}, {300, 300, 10, 10}, {60, 0, 20, 80}}));
+    Game->FrameTime = 10;
+    SimulateMouse({100 + 70, 50 + 30}, true);
+    EXPECT_FALSE(M->Update());
+    EXPECT_EQ(M->Selected, 4);
+    EXPECT_EQ(M->PressTimer, 30);
+    EXPECT_EQ(M->Button(3).ButtonState, 0);
+    for (int k : {1, 2, 4})
+        EXPECT_EQ(M->Button(k).ButtonState, 2) << k;
+}
+
+TEST_F(MenuTest, ButtonEdgesRightAndBottomAreOutside) {
+    M->LoadDefinition(Buttons({{10, 10, 100, 40}}));
+    const TRect r = M->ButtonRect(1);
+    ASSERT_EQ(r, Rect(110, 60, 210, 100));
+    struct TCase {
+        TPoint At;
+        uint8_t State;
+    } cases[] = {{{110, 60}, 1}, {{209, 99}, 1}, {{210, 60}, 0}, {{110, 100}, 0}, {{109, 80}, 0}};
+    for (const TCase& c : cases) {
+        SimulateMouse(c.At, false);
+        M->Update();
+        EXPECT_EQ(M->Button(1).ButtonState, c.State) << c.At.X << "," << c.At.Y;
+    }
+}
+
+TEST_F(MenuTest, LoadingADefinitionClampsTheCountAndKeepsLooksAndOldButtons) {
+    M->LoadDefinition(Buttons({{10, 10, 100, 40}, {10, 60, 100, 40}}));
+    M->Button(2).ButtonState = 2;
+    M->Selected = 2;
+    struct TCase {
+        int32_t Stored;
+        int32_t Used;
+    } cases[] = {{31, 30}, {1000, 30}, {-3, 0}, {30, 30}, {1, 1}};
+    for (const TCase& c : cases) {
+        TMenuDef d = Buttons({{5, 5, 20, 20}});
+        d.ButtonCount = c.Stored;
+        M->LoadDefinition(DecodeMenuRecord(EncodeMenuRecord(d)));
+        EXPECT_EQ(M->ButtonCount, c.Used) << c.Stored;
+    }
+    // Buttons above the new count keep what they held; looks and the choice are not touched.
+    EXPECT_EQ(M->Button(2).ButtonState, 2);
+    EXPECT_EQ(M->Selected, 2);
+    EXPECT_EQ(M->Button(1).Left, 5);
+    EXPECT_THROW(M->Button(31), EGameError);
+    EXPECT_THROW(M->Button(0), EGameError);
+}
+
+TEST_F(MenuTest, DrawShowsTheLookOfEachButtonState) {
+    TMenuDef d = Buttons({{10, 10, 100, 40}, {10, 60, 100, 40}, {10, 110, 100, 40}});
+    d.Buttons[2].MouseIm = ""; // no picture in that look: the menu background shows
+    d.MenuBackName = "menu";
+    M->LoadDefinition(d);
+    M->Button(1).ButtonState = 2;
+    M->Button(2).ButtonState = 1;
+    M->Button(3).ButtonState = 1;
+    M->Draw();
+    auto edge = [&](int k) {
+        const TRect r = M->ButtonRect(k);
+        return PixelAt(r.Left + 1, r.Top + 1);
+    };
+    EXPECT_EQ(edge(1), Px(Fx::BtnDown));
+    EXPECT_EQ(edge(2), Px(Fx::BtnOver));
+    EXPECT_EQ(edge(3), Px(Fx::Banner));
+}
+
+TEST_F(MenuTest, WithoutButtonsTheCaptionLandsBelowTheScreen) {
+    TMenuDef d = Buttons({});
+    d.MenuBackName = "menu";
+    d.MenuCap = "CAPTION";
+    d.FntColor = RGB(255, 255, 0);
+    d.FntSize = 20;
+    d.FntName = "Arial";
+    M->LoadDefinition(d);
+    Form->DxDraw.Surface.Fill(0);
+    M->Draw();
+    const uint16_t yellow = Px(RGB(255, 255, 0));
+    int found = 0;
+    for (uint16_t p : Form->DxDraw.Surface.Pixels())
+        found += p == yellow;
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(PixelAt(101, 51), Px(Fx::Banner));
+}
+
+TEST_F(MenuTest, AMissingPictureFailsTheDraw) {
+    TMenuDef d = Buttons({{10, 10, 100, 40}});
+    d.Buttons[0].DefIm = "nosuch";
+    M->LoadDefinition(d);
+    M->Button(1).ButtonState = 0;
+    try {
+        M->Draw();
+        FAIL() << "no error";
+    } catch (const EGameError& e) {
+        EXPECT_STREQ(e.what(), "Image 'nosuch' not found");
+    }
+}
+
+TEST(MenuRecord, FieldsSitAtTheirOffsets) {
+    TMenuDef d;
+    d.Left = -2;
+    d.ButtonCount = 30;
+    d.MenuBackName = std::string(21, 'x'); // fills the field: no terminating zero
+    d.Buttons[29].FntColor = 0x00123456;
+    d.Buttons[0].Caption = "Dal\x9A\xED";
+    const TMenuRecordBytes b = EncodeMenuRecord(d);
+    EXPECT_EQ(b[0], 0xFE);
+    EXPECT_EQ(b[3], 0xFF);
+    EXPECT_EQ(b[128], 30);
+    EXPECT_EQ(b[16 + 20], 'x');
+    EXPECT_EQ(b[37], 0);
+    EXPECT_EQ(b[368 + 125 + 3], 0x9A);
+    EXPECT_EQ(b[368 + 236 * 29 + 232], 0x56);
+    const TMenuDef back = DecodeMenuRecord(b);
+    EXPECT_EQ(back.MenuBackName, d.MenuBackName);
+    EXPECT_EQ(back.Buttons[0].Caption, d.Buttons[0].Caption);
+    EXPECT_EQ(back.Buttons[29].FntColor, d.Buttons[29].FntColor);
+    EXPECT_EQ(back.Left, -2);
+}
+
+} // namespace
