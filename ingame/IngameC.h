@@ -1,0 +1,160 @@
+// The game in progress between missions: the squad, the shop, research, options and the six
+// base screens, with the tactical engine owned for the mission screen.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/Game.h"
+#include "app/Settings.h"
+#include "ingame/Items.h"
+#include "platform/Keys.h"
+#include "platform/Types.h"
+
+class TDXDraw;
+class TDXSound;
+class TDXInput;
+class TDXImageList;
+class TDXWaveList;
+class TMenuList;
+class TTextList;
+class TMapList;
+class TDXMenu;
+class TDXTool;
+class TDXTable;
+class TDXBkg;
+class TDXEdit;
+class TEngine;
+class TMission;
+
+// Squad members, kit slots, shop rows and research entries are numbered from 1 as the screens
+// and the menus number them; the arrays below keep element 0 unused so the numbers index them
+// directly.
+
+inline constexpr int MemberCount = 2;
+inline constexpr int KitWeaponSlots = 3;
+inline constexpr int ShopArmorRows = 5;
+inline constexpr int ShopWeaponRows = 20;
+inline constexpr int ResearchEntries = 30;
+
+// What one squad member carries: an armour kind and three weapon kinds, 0 for an empty slot.
+struct TKit {
+    int32_t Armor = 0;
+    std::array<int32_t, KitWeaponSlots + 1> Weapons{};
+};
+
+// One entry of the research list: Kind 0 armour, 1 weapon; Value 0 is no entry.
+struct TResearchEntry {
+    uint8_t Kind = 0;
+    int32_t Value = 0;
+};
+
+inline constexpr uint8_t ResearchArmor = 0;
+inline constexpr uint8_t ResearchWeapon = 1;
+
+// The squad as a new game finds it.
+struct TBaseData {
+    std::array<uint8_t, MemberCount + 1> Face{0, 1, 2};
+    std::array<std::string, MemberCount + 1> MemberName{"", "Bezejmenn\xFD V\xFDsadk\xE1\xF8",
+                                                        "Nezn\xE1m\xE1 Osoba"};
+    std::array<int32_t, MemberCount + 1> Money{0, 820, 820};
+    std::array<TKit, MemberCount + 1> Kit{TKit{}, TKit{1, {0, 1, 0, 0}}, TKit{1, {0, 1, 0, 0}}};
+};
+
+// The base's screens, the values of TIngame::Screen.
+inline constexpr uint8_t ScreenBriefing = 0;
+inline constexpr uint8_t ScreenMain = 1;
+inline constexpr uint8_t ScreenEquipment = 2;
+inline constexpr uint8_t ScreenResearch = 3;
+inline constexpr uint8_t ScreenMission = 4;
+inline constexpr uint8_t ScreenOptions = 5;
+
+// MissionKind values.
+inline constexpr uint8_t MissionCampaign = 0;
+inline constexpr uint8_t MissionSingle = 1;
+
+class TIngame {
+public:
+    TIngame(TGAME* game, TGameStart start);
+    ~TIngame();
+    TIngame(const TIngame&) = delete;
+    TIngame& operator=(const TIngame&) = delete;
+
+    TGAME* Game;
+    TDXDraw* DxDraw;
+    TDXSound* DXSound;
+    TDXInput* DXInput;
+    std::unique_ptr<TEngine> Engine;
+    TBaseData BaseData;
+    TDXImageList* NGImages;
+    TDXImageList* CommonImages;
+    TDXImageList* IGImages;
+    TDXImageList* AgentFrames;
+    TDXImageList* Base;
+    TDXImageList* GEImages;
+    TDXImageList* Faces;
+    TDXWaveList* CommonWaves;
+    TDXWaveList* IGSounds;
+    TMenuList* MenuList;
+    TTextList* CommonTexts;
+    TMapList* MapList;
+    TDXMenu* Menu; // the game's widget, shared
+    uint8_t Screen = ScreenMain;
+    std::unique_ptr<TDXTool> Panel;
+    uint8_t SelectedItem = 0; // equipment button 5..22, 0 for none
+    int32_t ArmorIndex = 1;
+    int32_t WeaponTop = 1;
+    std::array<int32_t, ShopArmorRows + 1> ShopArmors{0, 1, 2, 0, 0, 0};
+    std::array<int32_t, ShopWeaponRows + 1> ShopWeapons{0, 1, 2, 3, 4};
+    bool ResearchSelected = false;
+    int32_t ResearchIndex = 1;
+    std::array<TResearchEntry, ResearchEntries + 1> Research{TResearchEntry{},
+                                                             TResearchEntry{ResearchWeapon, 5}};
+    TGameSettings Options;
+    TCamp Campaign;
+    std::unique_ptr<TMission> Mission;
+    uint8_t MissionKind = MissionCampaign;
+    uint8_t Member = 1;
+
+    void Start(uint8_t mode);
+    void SetViewMode(uint8_t kind);
+    void SetScreen(uint8_t screen);
+    void Draw();
+    void Update();
+    void KeyDown(uint16_t key, TShiftState shift);
+    void KeyPress(char key);
+    void HandleMenu();
+    void StartMission();
+
+    // Equipment screen.
+    void Trade();
+    // Research screen: refills the panel for the entry shown.
+    void ShowResearch();
+
+    // The shop's offer at a row number; rows outside the list are empty.
+    int32_t ShopArmor(int32_t row) const;
+    int32_t ShopWeapon(int32_t row) const;
+
+private:
+    void HandleMainMenu(int32_t button);
+    void HandleEquipmentMenu(int32_t button);
+    void HandleResearchMenu(int32_t button);
+    void HandleOptionsMenu(int32_t button);
+    void ToggleFullScreen();
+
+    // The name field of the equipment screen, or nothing on other screens.
+    TDXEdit* NameField() const;
+    // Ends the name field's editing and keeps what the player typed.
+    void EndNameEdit();
+
+    void ComposeMainBackground();
+    void ComposeOptionsBackground();
+    void DrawEquipment();
+    void DrawResearch();
+    void DrawOptions();
+    void DrawFinanceLine();
+    void DrawSelectionFrame(int button);
+    void DrawItemPicture(int pictureIndex, int button);
+    void UpdateCursorOver(int button, const char* insideName);
+};

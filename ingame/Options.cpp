@@ -1,0 +1,89 @@
+// The options screen: speed levels and display switches on the working copy of the settings.
+#include "app/Draw.h"
+#include "app/Game.h"
+#include "app/Main.h"
+#include "ingame/IngameC.h"
+#include "platform/Display.h"
+#include "platform/Picture.h"
+#include "widgets/DXMenu.h"
+
+namespace {
+
+constexpr int32_t ButtonBack = 1;
+constexpr int32_t ButtonMoveDown = 2;
+constexpr int32_t ButtonMoveUp = 3;
+constexpr int32_t ButtonAnimDown = 4;
+constexpr int32_t ButtonAnimUp = 5;
+constexpr int32_t ButtonAcceleration = 6;
+constexpr int32_t ButtonFullScreen = 7;
+constexpr int32_t ButtonFrameRate = 8;
+
+constexpr int32_t LevelMin = 0;
+constexpr int32_t LevelMax = 10;
+
+void LevelDown(int32_t& level) {
+    if (level > LevelMin) --level;
+}
+
+void LevelUp(int32_t& level) {
+    if (level < LevelMax) ++level;
+}
+
+} // namespace
+
+void TIngame::ComposeOptionsBackground() {
+    TSurface& surface = DxDraw->Surface;
+    IGImages->Find("optbkg").Draw(surface, 0, 0, 0);
+    surface.FillRectAdd(Rect(30, 250, 223, 450), RGB(0, 95, 95));
+    surface.FillRectAdd(Rect(443, 250, 615, 450), RGB(0, 95, 95));
+    const TPictureItem& box = CommonImages->Find("menu");
+    const std::string font = "StarTrekGen HV BT";
+    const TColor yellow = RGB(255, 255, 0);
+    DrawMessageBox(DxDraw, Rect(40, 255, 213, 285), "Rychlost", box, font, yellow, 14);
+    DrawMessageBox(DxDraw, Rect(453, 255, 605, 285), "Hlasitost", box, font, yellow, 14);
+    DrawMessageBox(DxDraw, Rect(40, 350, 213, 380), "DirectX", box, font, yellow, 14);
+}
+
+void TIngame::HandleOptionsMenu(int32_t button) {
+    switch (button) {
+    case ButtonBack:
+        Game->Settings = Options;
+        Game->SaveSettings();
+        SetScreen(ScreenMain);
+        break;
+    case ButtonMoveDown:
+        LevelDown(Options.MoveLevel);
+        break;
+    case ButtonMoveUp:
+        LevelUp(Options.MoveLevel);
+        break;
+    case ButtonAnimDown:
+        LevelDown(Options.AnimLevel);
+        break;
+    case ButtonAnimUp:
+        LevelUp(Options.AnimLevel);
+        break;
+    case ButtonAcceleration:
+        Options.Acceleration = !Options.Acceleration;
+        if (Options.Acceleration) {
+            DxDraw->Options |= doHardware;
+        } else {
+            DxDraw->Options &= ~doHardware;
+        }
+        DxDraw->Initialize();
+        break;
+    case ButtonFullScreen:
+        // The shown value and the display's mode flip separately, as with Alt+Enter.
+        Options.FullScreen = !Options.FullScreen;
+        Game->Form->ToggleFullScreen();
+        break;
+    case ButtonFrameRate:
+        Options.ShowFrameRate = !Options.ShowFrameRate;
+        // The frame-rate overlay follows at once; the file is written only on leaving.
+        Game->Settings = Options;
+        break;
+    default:
+        break;
+    }
+    Menu->Active = true;
+}

@@ -1,0 +1,103 @@
+// The research screen: the entry's estimated figures, and completing research into the shop.
+#include <cmath>
+#include <string>
+
+#include "ingame/IngameC.h"
+#include "ingame/ItemRows.h"
+#include "platform/Sound.h"
+#include "widgets/DXMenu.h"
+#include "widgets/Panels.h"
+
+namespace {
+
+constexpr int32_t ButtonBack = 1;
+constexpr int32_t ButtonEntry = 2;
+constexpr int32_t ButtonPrevEntry = 3;
+constexpr int32_t ButtonNextEntry = 4;
+
+constexpr const char* FontResearch = "Arial CE";
+constexpr const char* LabelProtection = "P\xF8"
+                                        "edpokl\xE1"
+                                        "dan\xE1 ochrana: ";
+constexpr const char* LabelDamage = "P\xF8"
+                                    "edpokl\xE1"
+                                    "dan\xE1 \xFA\xE8innost: ";
+constexpr const char* LabelPrice = "P\xF8"
+                                   "edpokl\xE1"
+                                   "dan\xE1 cena: ";
+constexpr const char* LabelCost = "N\xE1klady na v\xFDzkum: ";
+
+// The shown range runs from 60 % to 140 % of the true figure, the same every time.
+std::string Estimate(int32_t value) {
+    const long low = std::lround(value / 100.0 * 60.0);
+    const long high = std::lround(value / 100.0 * 140.0);
+    return std::to_string(low) + " - " + std::to_string(high);
+}
+
+} // namespace
+
+void TIngame::ShowResearch() {
+    auto* table = dynamic_cast<TDXTable*>(Panel.get());
+    if (table == nullptr) return;
+    table->Lines.clear();
+    table->Font.Color = RGB(255, 255, 0);
+    table->Font.Size = 10;
+    table->Font.Name = FontResearch;
+    const TResearchEntry& e = Research[ResearchIndex];
+    if (e.Kind == ResearchArmor) {
+        const TArmor& a = ArmorOf(e.Value);
+        table->Lines.push_back(a.Name);
+        table->Lines.push_back(LabelProtection + Estimate(a.Protection));
+        table->Lines.push_back(LabelPrice + Estimate(a.Price));
+        table->Lines.push_back(LabelCost + std::to_string(a.ResearchCost));
+    } else if (e.Kind == ResearchWeapon) {
+        const TWeapon& w = WeaponOf(e.Value);
+        table->Lines.push_back(WeaponName(w));
+        table->Lines.push_back(LabelDamage + Estimate(w.Damage));
+        table->Lines.push_back(LabelPrice + Estimate(w.Price));
+        table->Lines.push_back(LabelCost + std::to_string(w.ResearchCost));
+    }
+}
+
+void TIngame::HandleResearchMenu(int32_t button) {
+    switch (button) {
+    case ButtonBack:
+        ResearchSelected = false;
+        SetScreen(ScreenMain);
+        break;
+    case ButtonEntry:
+        if (!ResearchSelected) {
+            ResearchSelected = true;
+        } else {
+            // Completing costs nothing and keeps the entry: each further click adds another copy.
+            const TResearchEntry& e = Research[ResearchIndex];
+            int32_t* free = nullptr;
+            if (e.Kind == ResearchArmor) {
+                for (int i = 1; i <= ShopArmorRows && free == nullptr; ++i)
+                    if (ShopArmors[i] == 0) free = &ShopArmors[i];
+            } else if (e.Kind == ResearchWeapon) {
+                for (int i = 1; i <= ShopWeaponRows && free == nullptr; ++i)
+                    if (ShopWeapons[i] == 0) free = &ShopWeapons[i];
+            }
+            if (free != nullptr) {
+                *free = e.Value;
+                IGSounds->Find("research").Play();
+            }
+        }
+        break;
+    case ButtonPrevEntry:
+        ResearchSelected = false;
+        if (ResearchIndex > 1) --ResearchIndex;
+        ShowResearch();
+        break;
+    case ButtonNextEntry:
+        ResearchSelected = false;
+        if (ResearchIndex < ResearchEntries && Research[ResearchIndex + 1].Value != 0)
+            ++ResearchIndex;
+        ShowResearch();
+        break;
+    default:
+        break;
+    }
+    Menu->Active = true;
+}
