@@ -1,0 +1,89 @@
+// The data tool on the built files and on damaged ones: it reports, it never crashes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/PictureFile.h"
+#include "tools/datatool/DataTool.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+    int Code;
+    std::string Out;
+    std::string Err;
+};
+
+TRun RunTool(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int code = RunDataTool(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST(DataTool, ListsEveryBuiltFile) {
+    const std::pair<const char*, const char*> files[] = {
+        {"data/menudef.dmn", "Equip"}, {"data/com.dtx", "Story"}, {"data/maps.dma", "Single"},
+        {"data/com.dgr", "curbuy"},    {"data/base.dgr", "255"},  {"data/ig.dsn", "BuySell"}};
+    for (const auto& [file, expected] : files) {
+        const TRun r = RunTool({"list", file});
+        EXPECT_EQ(r.Code, 0) << file << ": " << r.Err;
+        EXPECT_NE(r.Out.find(expected), std::string::npos) << file;
+    }
+}
+
+TEST(DataTool, DumpsInTheSourceFormAndExportsPictures) {
+    const TRun menu = RunTool({"dump", "data/menudef.dmn", "okbut"});
+    EXPECT_EQ(menu.Code, 0) << menu.Err;
+    EXPECT_NE(menu.Out.find("[[Button]]"), std::string::npos);
+    const TRun text = RunTool({"dump", "data/com.dtx", "story"});
+    EXPECT_NE(text.Out.find("Kelvora"), std::string::npos);
+    const TRun map = RunTool({"dump", "data/maps.dma", "C1"});
+    EXPECT_NE(map.Out.find("TextName = BriefC1"), std::string::npos);
+    EXPECT_EQ(RunTool({"dump", "data/maps.dma", "C11"}).Err,
+              "datatool: data/maps.dma: no item named \"C11\"\n");
+
+    const fs::path png = fs::temp_directory_path() / "datatool-agent.png";
+    ASSERT_EQ(RunTool({"export", "data/agents.dgr", "#2", png.string()}).Code, 0);
+    std::ifstream in(png, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    const TRgbaImage image = DecodePng(bytes);
+    EXPECT_EQ(image.Width % 64, 0);
+    EXPECT_EQ(image.Height, 64);
+    EXPECT_EQ(image.Rgba[3], 0); // the colour key comes out transparent
+    fs::remove(png);
+}
+
+TEST(DataTool, DamagedFilesGiveMessagesNotCrashes) {
+    const fs::path dir = fs::temp_directory_path() / "datatool-bad";
+    fs::create_directories(dir);
+    auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return (dir / name).string();
+    };
+    std::ifstream in("data/menudef.dmn", std::ios::binary);
+    std::string menus((std::istreambuf_iterator<char>(in)), {});
+    std::ifstream pin("data/com.dgr", std::ios::binary);
+    std::string pictures((std::istreambuf_iterator<char>(pin)), {});
+    const std::string files[] = {
+        write("cut.dmn", menus.substr(0, menus.size() / 2)),
+        write("noise.dtx", std::string(64, '\x7F')),
+        write("empty.dma", ""),
+        write("cut.dgr", pictures.substr(0, 300)),
+        write("noise.dsn", "DSN1\xFF\xFF\xFF\xFF"),
+        (dir / "missing.dgr").string(),
+        write("what.xyz", "x"),
+    };
+    for (const auto& f : files) {
+        const TRun r = RunTool({"list", f});
+        EXPECT_EQ(r.Code, 1) << f;
+        EXPECT_EQ(r.Err.rfind("datatool: ", 0), 0u) << f << ": " << r.Err;
+    }
+    EXPECT_EQ(RunTool({"frobnicate"}).Code, 2);
+    fs::remove_all(dir);
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#include "tools/databuilder/Builder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+
+#include "data/MapList.h"
+#include "data/MenuList.h"
+#include "data/TextList.h"
+#include "platform/Cp1250.h"
+#include "platform/Errors.h"
+#include "platform/PictureFile.h"
+#include "platform/Sound.h"
+#include "tools/databuilder/MapSource.h"
+#include "tools/databuilder/MenuSource.h"
+#include "tools/databuilder/PictureSource.h"
+#include "tools/databuilder/SoundSource.h"
+#include "tools/databuilder/TextSource.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ResourceName(const std::string& output) {
+    std::string name = fs::path(output).stem().string();
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// Two items whose names differ only in letter case would hide one another in the game.
+template <class T> void CheckUniqueNames(const std::vector<T>& items, const std::string& source) {
+    std::set<std::string> seen;
+    for (const auto& item : items)
+        if (!seen.insert(AnsiLowerCase(item.Name)).second)
+            RaiseError(source + ": two items named \"" + Cp1250ToUtf8(item.Name) +
+                       "\" (names are compared without regard to letter case)");
+}
+
+void BuildMenus(const std::string& source, const std::string& output) {
+    auto menus = ReadMenuFolder(source);
+    if (menus.empty()) RaiseError(source + ": no menu definitions (*.toml)");
+    CheckUniqueNames(menus, source);
+    TMenuList list;
+    for (const auto& m : menus) {
+        TMenuCollectionItem* item = list.Items->Add();
+        item->SetName(m.Name);
+        item->Menu->Size = static_cast<int32_t>(TMenuD::RecordSize);
+        item->Menu->Data = EncodeMenuRecord(m.Def);
+    }
+    list.SaveToFile(output, ResourceName(output));
+}
+
+void BuildTexts(const std::string& source, const std::string& output) {
+    auto tables = ReadTextFolder(source);
+    if (tables.empty()) RaiseError(source + ": no text tables (*.txt)");
+    CheckUniqueNames(tables, source);
+    TTextList list;
+    for (const auto& t : tables) {
+        TTextCollectionItem* item = list.Items->Add();
+        item->SetName(t.Name);
+        for (const auto& line : t.Lines)
+            item->Strings->AddLine(line);
+    }
+    list.SaveToFile(output, ResourceName(output));
+}
+
+void BuildMaps(const std::string& source, const std::string& output) {
+    auto maps = ReadMapFolder(source);
+    if (maps.empty()) RaiseError(source + ": no maps (*.txt)");
+    CheckUniqueNames(maps, source);
+    TMapList list;
+    for (const auto& m : maps) {
+        TMapCollectionItem* item = list.Items->Add();
+        item->SetName(m.Name);
+        item->Map->Size = static_cast<int32_t>(TCMap::RecordSize);
+        item->Map->Data = EncodeMapRecord(m);
+    }
+    list.SaveToFile(output, ResourceName(output));
+}
+
+} // namespace
+
+void BuildDataFile(const std::string& source, const std::string& output) {
+    const std::string ext = fs::path(output).extension().string();
+    // Written beside the output and renamed over it, so a failed build never leaves half a file.
+    const std::string temp = output + ".part";
+    try {
+        if (ext == ".dmn")
+            BuildMenus(source, temp);
+        else if (ext == ".dtx")
+            BuildTexts(source, temp);
+        else if (ext == ".dma")
+            BuildMaps(source, temp);
+        else if (ext == ".dgr")
+            WritePictureFile(temp, BuildPictureList(source));
+        else if (ext == ".dsn")
+            WriteSoundFile(temp, BuildSoundList(source));
+        else
+            RaiseError(output + ": unknown kind of data file (expected .dmn .dtx .dma .dgr .dsn)");
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(temp, ec);
+        throw;
+    }
+    std::error_code ec;
+    fs::rename(temp, output, ec);
+    if (ec) RaiseError(output + ": cannot write: " + ec.message());
+}

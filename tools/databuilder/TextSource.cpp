@@ -1,0 +1,75 @@
+#include "tools/databuilder/TextSource.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/Cp1250.h"
+#include "platform/Errors.h"
+#include "tools/databuilder/TextFile.h"
+
+namespace fs = std::filesystem;
+
+// The 1-based column, in characters, of a byte offset into UTF-8 text.
+size_t CharacterColumn(std::string_view utf8, size_t offset) {
+    size_t column = 1;
+    for (size_t i = 0; i < offset && i < utf8.size(); ++i)
+        column += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
+    return column;
+}
+
+TTextSource ParseTextSource(const std::string& text, const std::string& name,
+                            const std::string& file) {
+    TTextSource source;
+    if (!Utf8ToCp1250(name, source.Name) || source.Name.empty() || source.Name.size() > 63)
+        RaiseError(file + ": the table name \"" + name + "\" must be 1 to 63 cp1250 characters");
+    std::string_view rest(text);
+    if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
+    int lineNumber = 0;
+    while (!rest.empty()) {
+        size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::string where = file + ":" + std::to_string(lineNumber);
+        std::string converted;
+        size_t bad = 0;
+        if (!Utf8ToCp1250(line, converted, &bad))
+            RaiseError(where + ": column " + std::to_string(CharacterColumn(line, bad)) +
+                       ": a character that cp1250 cannot hold (or bad UTF-8)");
+        if (converted.size() > TextLineBytes)
+            RaiseError(where + ": the line is " + std::to_string(converted.size()) +
+                       " bytes long; a line holds at most 101");
+        if (converted.find('\0') != std::string::npos)
+            RaiseError(where + ": a zero byte would end the line early");
+        if (source.Lines.size() == TextMaxLines)
+            RaiseError(where + ": more than 256 lines; a table holds at most 256");
+        source.Lines.push_back(std::move(converted));
+    }
+    return source;
+}
+
+TTextSource ReadTextSource(const std::string& file) {
+    return ParseTextSource(ReadTextFile(file, file), fs::path(file).stem().string(), file);
+}
+
+std::vector<TTextSource> ReadTextFolder(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".txt")
+            files.push_back(entry.path().string());
+    if (ec) RaiseError(folder + ": cannot read the folder");
+    std::sort(files.begin(), files.end());
+    std::vector<TTextSource> tables;
+    for (const auto& f : files)
+        tables.push_back(ReadTextSource(f));
+    return tables;
+}
+
+std::string FormatTextSource(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines)
+        out += Cp1250ToUtf8(line) + "\n";
+    return out;
+}

@@ -1,0 +1,24 @@
+// Text tables from UTF-8 text files: one table per file, named by the file's stem, one line of
+// the table per line of the file.
+#pragma once
+#include <string>
+#include <vector>
+
+inline constexpr size_t TextLineBytes = 101;
+inline constexpr size_t TextMaxLines = 256;
+
+struct TTextSource {
+    std::string Name;               // cp1250
+    std::vector<std::string> Lines; // cp1250
+};
+
+// Converts the file's text to cp1250 lines; a line longer than 101 bytes, more than 256 lines,
+// bad UTF-8 or a character that cp1250 cannot hold raise an error with the file and line.
+TTextSource ParseTextSource(const std::string& text, const std::string& name,
+                            const std::string& file);
+TTextSource ReadTextSource(const std::string& file);
+// Every *.txt of a folder, in name order.
+std::vector<TTextSource> ReadTextFolder(const std::string& folder);
+
+// The lines back as UTF-8 text, one per line, in the source's form.
+std::string FormatTextSource(const std::vector<std::string>& lines);
