@@ -323,7 +323,13 @@ TEST_F(BuiltDataTest, NewGameStoryLoadingGameInProgressAndBack) {
     ASSERT_NE(field, nullptr);
     field->StartEdit();
     Frame();
+    // The default name fills the field to its limit, so room is made first.
+    for (int i = 0; i < 2; ++i) {
+        uint16_t del = VK_DELETE;
+        Form->FormKeyDown(del, 0);
+    }
     const std::string before = field->Text;
+    ASSERT_LT(static_cast<int>(before.size()), field->MaxLength);
     Form->FormKeyPress('\x9E'); // cp1250 z with caron
     uint16_t up = VK_UP;
     Form->FormKeyDown(up, 0);
