@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/Surface.h"
 
@@ -80,8 +81,91 @@ inline void CopyRowKeyed(uint16_t* __restrict dest, const uint16_t* __restrict s
     }
 }
 
+// Per row of the surface, the columns outside which no pixel has the key colour.
+inline void FindKeySpans(const TSurface& surface, uint16_t key, std::vector<TSpan>& rows) {
+    rows.assign(static_cast<size_t>(surface.Height()), TSpan{});
+    for (int y = 0; y < surface.Height(); ++y) {
+        const uint16_t* row = surface.Row(y);
+        int left = 0, right = surface.Width();
+        while (left < right && row[left] != key)
+            ++left;
+        while (right > left && row[right - 1] != key)
+            --right;
+        rows[static_cast<size_t>(y)] = TSpan{left, right};
+    }
+}
+
+// CopyRowKeyed of source columns [from, to), with the key colour known to lie only inside
+// keys: the columns outside it are a plain copy.
+inline void CopyRowKeyedSpan(uint16_t* __restrict dest, const uint16_t* __restrict source, int from,
+                             int to, TSpan keys, uint16_t key) {
+    const int a = std::clamp(keys.Left, from, to);
+    const int b = std::clamp(keys.Right, a, to);
+    if (a > from) CopyRow(dest, source + from, a - from);
+    if (b > a) CopyRowKeyed(dest + (a - from), source + a, b - a, key);
+    if (to > b) CopyRow(dest + (b - from), source + b, to - b);
+}
+
 inline void StretchRow(uint16_t* __restrict dest, const uint16_t* __restrict source,
                        const int32_t* __restrict columns, int count) {
     for (int i = 0; i < count; ++i)
         dest[i] = source[columns[i]];
+}
+
+// One pixel of a coverage mask in one colour: alpha is taken to 5 bits so that the three fields
+// blend in one 32-bit multiply; nothing under 4, the colour itself from 248.
+inline uint16_t BlendPixel565(uint16_t pixel, uint32_t colorSpread, uint16_t color,
+                              uint32_t coverage) {
+    if (coverage >= 248) return color;
+    const uint32_t d = Spread565(pixel);
+    const uint32_t blended = (d + (((colorSpread - d) * ((coverage + 4) >> 3)) >> 5)) & 0x07E0F81F;
+    return static_cast<uint16_t>(blended | (blended >> 16));
+}
+
+#if defined(__SSE2__)
+// BlendPixel565 for four pixels spread in 32-bit lanes, with alpha (5 bits) in both halves of
+// each lane. The 32-bit product is put together from 16-bit ones, as SSE2 has no 32-bit
+// multiply: lo(x) * a in full, plus hi(x) * a in the upper half, wrapping as the scalar does.
+inline __m128i BlendSpread4(__m128i d, __m128i c, __m128i a) {
+    const __m128i x = _mm_sub_epi32(c, d);
+    const __m128i product =
+        _mm_add_epi32(_mm_mullo_epi16(x, a), _mm_slli_epi32(_mm_mulhi_epu16(x, a), 16));
+    const __m128i blended =
+        _mm_and_si128(_mm_add_epi32(d, _mm_srli_epi32(product, 5)), _mm_set1_epi32(0x07E0F81F));
+    // Folded to 16 bits and sign-extended, so that the signed pack keeps the low half.
+    const __m128i folded = _mm_or_si128(blended, _mm_srli_epi32(blended, 16));
+    return _mm_srai_epi32(_mm_slli_epi32(folded, 16), 16);
+}
+#endif
+
+inline void BlendRow565(uint16_t* __restrict dest, const uint8_t* __restrict coverage, int count,
+                        uint16_t color) {
+    const uint32_t c = Spread565(color);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i field = _mm_set1_epi32(0x07E0F81F);
+    const __m128i cs = _mm_set1_epi32(static_cast<int32_t>(c));
+    const __m128i full = _mm_set1_epi16(static_cast<int16_t>(color));
+    const __m128i below248 = _mm_set1_epi16(247);
+    for (; i + 8 <= count; i += 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, coverage + i, sizeof bytes);
+        if (bytes == 0) continue; // the gaps between and around the glyphs
+        const __m128i a8 = _mm_unpacklo_epi8(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage + i)), zero);
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
+        const __m128i a5 = _mm_srli_epi16(_mm_add_epi16(a8, _mm_set1_epi16(4)), 3);
+        const __m128i dLo = _mm_and_si128(_mm_unpacklo_epi16(p, p), field);
+        const __m128i dHi = _mm_and_si128(_mm_unpackhi_epi16(p, p), field);
+        const __m128i blended = _mm_packs_epi32(BlendSpread4(dLo, cs, _mm_unpacklo_epi16(a5, a5)),
+                                                BlendSpread4(dHi, cs, _mm_unpackhi_epi16(a5, a5)));
+        const __m128i solid = _mm_cmpgt_epi16(a8, below248);
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(dest + i),
+            _mm_or_si128(_mm_and_si128(solid, full), _mm_andnot_si128(solid, blended)));
+    }
+#endif
+    for (; i < count; ++i)
+        if (coverage[i] != 0) dest[i] = BlendPixel565(dest[i], c, color, coverage[i]);
 }

@@ -9,29 +9,22 @@
 
 namespace {
 
-// Blends a coverage mask in one colour onto the surface, clipped at its edges. Alpha is taken
-// to 5 bits so that the three fields blend in one 32-bit multiply.
+// Blends a coverage mask in one colour onto the surface, clipped at its edges; only the inked
+// columns of each row are visited.
 void BlendMask(TSurface& dest, const TTextMask& mask, int x, int y, uint16_t color) {
     const int64_t left = std::max<int64_t>(x, 0);
     const int64_t right = std::min<int64_t>(int64_t{x} + mask.Width, dest.Width());
     const int64_t top = std::max<int64_t>(y, 0);
     const int64_t bottom = std::min<int64_t>(int64_t{y} + mask.Height, dest.Height());
     if (left >= right || top >= bottom) return;
-    const uint32_t c = Spread565(color);
     for (int64_t row = top; row < bottom; ++row) {
+        const TSpan& ink = mask.Ink[static_cast<size_t>(row - y)];
+        const int64_t from = std::max<int64_t>(left, int64_t{x} + ink.Left);
+        const int64_t to = std::min<int64_t>(right, int64_t{x} + ink.Right);
+        if (from >= to) continue;
         const uint8_t* cov = mask.Coverage.data() + static_cast<size_t>(row - y) * mask.Width;
-        uint16_t* dst = dest.Row(static_cast<int>(row));
-        for (int64_t col = left; col < right; ++col) {
-            const uint32_t a = cov[col - x];
-            if (a == 0) continue;
-            if (a >= 248) {
-                dst[col] = color;
-                continue;
-            }
-            const uint32_t d = Spread565(dst[col]);
-            const uint32_t blended = (d + (((c - d) * ((a + 4) >> 3)) >> 5)) & 0x07E0F81F;
-            dst[col] = static_cast<uint16_t>(blended | (blended >> 16));
-        }
+        BlendRow565(dest.Row(static_cast<int>(row)) + from, cov + (from - x),
+                    static_cast<int>(to - from), color);
     }
 }
 
@@ -45,23 +38,24 @@ void FillBox(TSurface& dest, int64_t left, int64_t top, int64_t right, int64_t b
                   color);
 }
 
-// The pen as a round dot of its width, stamped along each edge of the outline.
-void StampPen(TSurface& dest, int x, int y, int width, uint16_t color) {
-    if (width <= 1) {
-        dest.SetPixel(x, y, color);
-        return;
-    }
+// The pen as a round dot of its width: the offsets of its pixels from the stamped point.
+std::vector<TPoint> PenDot(int width) {
+    if (width <= 1) return {TPoint{0, 0}};
+    std::vector<TPoint> dot;
     const int lo = -(width / 2), hi = width - 1 - width / 2;
     const double radius = width / 2.0;
     const double centre = (lo + hi) / 2.0;
     for (int dy = lo; dy <= hi; ++dy)
         for (int dx = lo; dx <= hi; ++dx) {
             const double fx = dx - centre, fy = dy - centre;
-            if (fx * fx + fy * fy <= radius * radius + 0.25) dest.SetPixel(x + dx, y + dy, color);
+            if (fx * fx + fy * fy <= radius * radius + 0.25) dot.push_back(TPoint{dx, dy});
         }
+    return dot;
 }
 
-void PenLine(TSurface& dest, TPoint a, TPoint b, int width, uint16_t color) {
+// The dot stamped along the line from a to b.
+void PenLine(TSurface& dest, TPoint a, TPoint b, int width, const std::vector<TPoint>& dot,
+             uint16_t color) {
     // Far-off points are pulled in, so that a stray coordinate cannot make a huge loop.
     const int64_t limit = 1 << 16;
     int64_t x0 = std::clamp<int64_t>(a.X, -limit, limit),
@@ -75,7 +69,8 @@ void PenLine(TSurface& dest, TPoint a, TPoint b, int width, uint16_t color) {
     for (;;) {
         if (x0 >= -margin && y0 >= -margin && x0 < dest.Width() + margin &&
             y0 < dest.Height() + margin)
-            StampPen(dest, static_cast<int>(x0), static_cast<int>(y0), width, color);
+            for (const TPoint& d : dot)
+                dest.SetPixel(static_cast<int>(x0) + d.X, static_cast<int>(y0) + d.Y, color);
         if (x0 == x1 && y0 == y1) break;
         const int64_t e2 = 2 * err;
         if (e2 >= dy) err += dy, x0 += sx;
@@ -151,8 +146,9 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
         FillPolygon(*FSurface, points, ColorToRGB565(Brush.Color));
     const uint16_t color = ColorToRGB565(Pen.Color);
     const int width = std::clamp(Pen.Width, 1, 64);
+    const std::vector<TPoint> dot = PenDot(width);
     for (size_t i = 0; i < points.size(); ++i)
-        PenLine(*FSurface, points[i], points[(i + 1) % points.size()], width, color);
+        PenLine(*FSurface, points[i], points[(i + 1) % points.size()], width, dot, color);
 }
 
 void TCanvas::CopyRectTo(TDIB& dest, const TRect& destRect, const TRect& sourceRect) const {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Blit.h"
+
 namespace {
 
 uint32_t ColorToRgb(TColor c) {
@@ -18,8 +20,9 @@ uint16_t RgbTo565(uint32_t rgb) {
                                  ((rgb >> 3) & 0x1F));
 }
 
-// Calls put(destX, destY, sourceX, sourceY) for every pixel of destRect that lies inside the
-// destination and whose (stretched) source pixel lies inside the source.
+// Calls put(destX, destY, sourceX, sourceY, count) for the runs of pixels of destRect that lie
+// inside the destination and whose (stretched) source pixels lie inside the source; an unscaled
+// run is a whole stretch of a row, a scaled one a single pixel.
 template <typename Put>
 void StretchCopy(const TRect& sourceRect, const TRect& destRect, int sourceWidth, int sourceHeight,
                  int destWidth, int destHeight, Put put) {
@@ -31,9 +34,20 @@ void StretchCopy(const TRect& sourceRect, const TRect& destRect, int sourceWidth
     for (int y = top; y < bottom; ++y) {
         const int64_t sy = sourceRect.Top + (y - destRect.Top) * sh / dh;
         if (sy < 0 || sy >= sourceHeight) continue;
+        if (sw == dw) {
+            // Source column = x + shift; keep the part of [left, right) that lands inside.
+            const int64_t shift = int64_t{sourceRect.Left} - destRect.Left;
+            const int64_t from = std::max<int64_t>(left, -shift);
+            const int64_t to = std::min<int64_t>(right, sourceWidth - shift);
+            if (from < to)
+                put(static_cast<int>(from), y, static_cast<int>(from + shift), static_cast<int>(sy),
+                    static_cast<int>(to - from));
+            continue;
+        }
         for (int x = left; x < right; ++x) {
             const int64_t sx = sourceRect.Left + (x - destRect.Left) * sw / dw;
-            if (sx >= 0 && sx < sourceWidth) put(x, y, static_cast<int>(sx), static_cast<int>(sy));
+            if (sx >= 0 && sx < sourceWidth)
+                put(x, y, static_cast<int>(sx), static_cast<int>(sy), 1);
         }
     }
 }
@@ -49,26 +63,25 @@ void TDIB::SetSize(int width, int height) {
 
 uint32_t TDIB::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return 0;
-    return FPixels[static_cast<size_t>(y) * FWidth + x];
+    return Pixel565ToRgb(FPixels[static_cast<size_t>(y) * FWidth + x]);
 }
 
 void TDIB::SetPixel(int x, int y, uint32_t rgb) {
     if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
-    FPixels[static_cast<size_t>(y) * FWidth + x] = rgb & 0xFFFFFF;
+    FPixels[static_cast<size_t>(y) * FWidth + x] = RgbTo565(rgb);
 }
 
 void TDIB::AssignPicture(const TPictureItem& picture) {
     const TSurface& s = picture.Picture;
     SetSize(s.Width(), s.Height());
-    for (size_t i = 0; i < FPixels.size(); ++i)
-        FPixels[i] = Pixel565ToRgb(s.Pixels()[i]);
+    std::copy(s.Pixels().begin(), s.Pixels().end(), FPixels.begin());
 }
 
 void TDIB::CopyFromSurface(const TSurface& source, const TRect& sourceRect, const TRect& destRect) {
     StretchCopy(sourceRect, destRect, source.Width(), source.Height(), FWidth, FHeight,
-                [&](int x, int y, int sx, int sy) {
-                    FPixels[static_cast<size_t>(y) * FWidth + x] =
-                        Pixel565ToRgb(source.Row(sy)[sx]);
+                [&](int x, int y, int sx, int sy, int count) {
+                    std::copy_n(source.Row(sy) + sx, count,
+                                FPixels.data() + static_cast<size_t>(y) * FWidth + x);
                 });
 }
 
@@ -79,24 +92,32 @@ void TDIB::CopyFrom(const TDIB& source, const TRect& sourceRect, const TRect& de
         return;
     }
     StretchCopy(sourceRect, destRect, source.FWidth, source.FHeight, FWidth, FHeight,
-                [&](int x, int y, int sx, int sy) {
-                    FPixels[static_cast<size_t>(y) * FWidth + x] =
-                        source.FPixels[static_cast<size_t>(sy) * source.FWidth + sx];
+                [&](int x, int y, int sx, int sy, int count) {
+                    std::copy_n(source.FPixels.data() + static_cast<size_t>(sy) * source.FWidth +
+                                    sx,
+                                count, FPixels.data() + static_cast<size_t>(y) * FWidth + x);
                 });
 }
 
 void TDIB::DrawOn(TSurface& dest, int x, int y) const {
-    const uint32_t key = ColorToRgb(TransparentColor);
     const int64_t left = std::max<int64_t>(x, 0);
     const int64_t right = std::min<int64_t>(int64_t{x} + FWidth, dest.Width());
     const int64_t top = std::max<int64_t>(y, 0);
     const int64_t bottom = std::min<int64_t>(int64_t{y} + FHeight, dest.Height());
+    if (left >= right || top >= bottom) return;
+    // A pixel is left undrawn when its 24-bit value equals the transparent colour; a colour with
+    // no exact RGB565 form therefore matches no pixel at all.
+    const uint32_t keyRgb = ColorToRgb(TransparentColor);
+    const uint16_t key = RgbTo565(keyRgb);
+    const bool keyed = Transparent && Pixel565ToRgb(key) == keyRgb;
+    const int count = static_cast<int>(right - left);
     for (int64_t row = top; row < bottom; ++row) {
-        const uint32_t* src = FPixels.data() + static_cast<size_t>(row - y) * FWidth;
-        uint16_t* dst = dest.Row(static_cast<int>(row));
-        for (int64_t col = left; col < right; ++col) {
-            const uint32_t p = src[col - x];
-            if (!Transparent || p != key) dst[col] = RgbTo565(p);
-        }
+        const uint16_t* src =
+            FPixels.data() + static_cast<size_t>(row - y) * FWidth + static_cast<size_t>(left - x);
+        uint16_t* dst = dest.Row(static_cast<int>(row)) + left;
+        if (keyed)
+            CopyRowKeyed(dst, src, count, key);
+        else
+            CopyRow(dst, src, count);
     }
 }

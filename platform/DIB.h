@@ -1,4 +1,6 @@
 // A 24-bit device-independent bitmap: the cursor's pictures and the background snapshot.
+// Everything it is filled from is RGB565, so it keeps its pixels as RGB565: reading a pixel
+// back gives the same 24-bit value as the conversion would, and drawing is a row copy.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -14,7 +16,8 @@ public:
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     bool Empty() const { return FWidth <= 0 || FHeight <= 0; }
-    // 0x00RRGGBB.
+    // 0x00RRGGBB. SetPixel keeps the RGB565 colour the pixel is drawn in, so a value that has
+    // no exact RGB565 form reads back as that colour.
     uint32_t Pixel(int x, int y) const;
     void SetPixel(int x, int y, uint32_t rgb);
 
@@ -29,5 +32,5 @@ public:
 private:
     int FWidth = 0;
     int FHeight = 0;
-    std::vector<uint32_t> FPixels;
+    std::vector<uint16_t> FPixels; // RGB565
 };

@@ -32,11 +32,18 @@ TRect TPictureItem::PatternRect(int pattern) const {
 
 namespace {
 
-// Draws the source rectangle unscaled with its top-left corner at (x, y).
-void DrawRect(const TPictureItem& item, TSurface& dest, int x, int y, const TRect& source) {
+// Largest scaled pattern kept, in pixels (twice the screen), and how many sizes each picture
+// keeps; a larger stretch is scaled row by row each time instead.
+constexpr int64_t MaxScaledPixels = 2 * 640 * 480;
+constexpr size_t MaxScaledPerPicture = 4;
+
+// Copies the source rectangle of the picture unscaled with its top-left corner at (x, y). With
+// keys (the key colour's extent in every row of pic) the key colour is left undrawn.
+void BlitRect(const TSurface& pic, const TSpan* keys, uint16_t key, TSurface& dest, int x, int y,
+              const TRect& source) {
     // 64-bit, so that positions far off the surface cannot overflow.
     int64_t sx = source.Left, sy = source.Top;
-    int64_t w = source.Width(), h = source.Height();
+    int64_t w = int64_t{source.Right} - source.Left, h = int64_t{source.Bottom} - source.Top;
     int64_t dx = x, dy = y;
     if (dx < 0) sx -= dx, w += dx, dx = 0;
     if (dy < 0) sy -= dy, h += dy, dy = 0;
@@ -44,53 +51,40 @@ void DrawRect(const TPictureItem& item, TSurface& dest, int x, int y, const TRec
     h = std::min<int64_t>(h, dest.Height() - dy);
     if (w <= 0 || h <= 0) return;
     x = static_cast<int>(dx), y = static_cast<int>(dy);
-    const TSurface& pic = item.Picture;
-    if (item.Transparent) {
-        const uint16_t key = ColorToRGB565(item.TransparentColor);
-        for (int row = 0; row < h; ++row)
-            CopyRowKeyed(dest.Row(y + row) + x, pic.Row(static_cast<int>(sy) + row) + sx,
-                         static_cast<int>(w), key);
-    } else {
-        for (int row = 0; row < h; ++row)
-            CopyRow(dest.Row(y + row) + x, pic.Row(static_cast<int>(sy) + row) + sx,
-                    static_cast<int>(w));
+    const int from = static_cast<int>(sx), to = static_cast<int>(sx + w);
+    for (int row = 0; row < h; ++row) {
+        const int r = static_cast<int>(sy) + row;
+        if (keys)
+            CopyRowKeyedSpan(dest.Row(y + row) + x, pic.Row(r), from, to, keys[r], key);
+        else
+            CopyRow(dest.Row(y + row) + x, pic.Row(r) + from, to - from);
     }
 }
 
-// Nearest-neighbour scaling of the source rectangle over rect (right and bottom exclusive).
-void StretchRect(const TPictureItem& item, TSurface& dest, const TRect& rect, const TRect& source) {
-    const int64_t dw = rect.Width(), dh = rect.Height();
-    const int64_t sw = source.Width(), sh = source.Height();
-    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-    const TRect clip = ClipRect(rect, dest);
-    const int count = clip.Right - clip.Left;
-    if (count <= 0 || clip.Bottom <= clip.Top) return;
-    if (dw == sw && dh == sh) {
-        DrawRect(item, dest, rect.Left, rect.Top, source);
-        return;
-    }
+// Nearest-neighbour scaling of the source rectangle into dest, one destination row per row of
+// out: destination pixel (left + i, y) takes source column source.Left + (left + i) * sw / dw
+// and row source.Top + y * sh / dh. Each source row is scaled once; the destination rows that
+// repeat it are copies of the first, or drawn with put(destinationRow, scaledRow, count).
+template <typename Put>
+void ScaleRows(const TSurface& pic, const TRect& source, int64_t dw, int64_t dh, int64_t left,
+               int count, int64_t top, int64_t bottom, Put put) {
+    const int64_t sw = int64_t{source.Right} - source.Left;
+    const int64_t sh = int64_t{source.Bottom} - source.Top;
     thread_local std::vector<int32_t> columns;
     thread_local std::vector<uint16_t> scaled;
     columns.resize(static_cast<size_t>(count));
     scaled.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        columns[i] = static_cast<int32_t>((clip.Left + i - rect.Left) * sw / dw);
-    const TSurface& pic = item.Picture;
-    const uint16_t key = ColorToRGB565(item.TransparentColor);
-    // Each source row is scaled once into a buffer; every destination row that repeats it is
-    // then a plain (or keyed) row copy.
-    int scaledRow = -1;
-    for (int y = clip.Top; y < clip.Bottom; ++y) {
-        const auto sy = static_cast<int>(source.Top + (y - rect.Top) * sh / dh);
+        columns[i] = static_cast<int32_t>((left + i) * sw / dw);
+    int64_t scaledRow = -1;
+    for (int64_t y = top; y < bottom; ++y) {
+        const int64_t sy = source.Top + y * sh / dh;
         if (sy != scaledRow) {
-            StretchRow(scaled.data(), pic.Row(sy) + source.Left, columns.data(), count);
+            StretchRow(scaled.data(), pic.Row(static_cast<int>(sy)) + source.Left, columns.data(),
+                       count);
             scaledRow = sy;
         }
-        uint16_t* dst = dest.Row(y) + clip.Left;
-        if (item.Transparent)
-            CopyRowKeyed(dst, scaled.data(), count, key);
-        else
-            CopyRow(dst, scaled.data(), count);
+        put(y, scaled.data(), count);
     }
 }
 
@@ -122,18 +116,97 @@ TTurn TurnOf(int angle) {
 void TPictureItem::Draw(TSurface& dest, int x, int y, int pattern) const {
     const TRect source = PatternRect(pattern);
     if (source.Width() <= 0) return;
-    DrawRect(*this, dest, x, y, source);
+    DrawRect(dest, x, y, source);
+}
+
+const TSpan* TPictureItem::KeySpans(const TSurface& surface, uint16_t key, TKeyRows& rows) {
+    if (!rows.Valid || rows.Version != surface.Version() || rows.Key != key) {
+        FindKeySpans(surface, key, rows.Rows);
+        rows.Valid = true;
+        rows.Version = surface.Version();
+        rows.Key = key;
+    }
+    return rows.Rows.data();
+}
+
+void TPictureItem::DrawRect(TSurface& dest, int x, int y, const TRect& source) const {
+    const uint16_t key = ColorToRGB565(TransparentColor);
+    BlitRect(Picture, Transparent ? KeySpans(Picture, key, FPictureKeys) : nullptr, key, dest, x, y,
+             source);
 }
 
 void TPictureItem::StretchDraw(TSurface& dest, const TRect& rect, int pattern) const {
     const TRect source = PatternRect(pattern);
     if (source.Width() <= 0) return;
-    StretchRect(*this, dest, rect, source);
+    StretchRect(dest, rect, source);
 }
 
 void TPictureItem::StretchDrawWhole(TSurface& dest, const TRect& rect) const {
     if (Picture.Empty()) return;
-    StretchRect(*this, dest, rect, Bounds(0, 0, Width(), Height()));
+    StretchRect(dest, rect, Bounds(0, 0, Width(), Height()));
+}
+
+TPictureItem::TScaled& TPictureItem::ScaledPattern(const TRect& source, int width,
+                                                   int height) const {
+    const uint64_t version = Picture.Version();
+    ++FUseClock;
+    // Sizes made from an older picture count as the oldest; the least recently used goes.
+    const auto age = [&](const TScaled& s) { return s.Version == version ? s.LastUse : 0; };
+    TScaled* slot = nullptr;
+    for (TScaled& s : FScaled) {
+        if (s.Version == version && s.Source == source && s.Width == width && s.Height == height) {
+            s.LastUse = FUseClock;
+            return s;
+        }
+        if (!slot || age(s) < age(*slot)) slot = &s;
+    }
+    if (FScaled.size() < MaxScaledPerPicture) slot = &FScaled.emplace_back();
+    slot->Source = source;
+    slot->Width = width;
+    slot->Height = height;
+    slot->Version = version;
+    slot->LastUse = FUseClock;
+    TSurface& out = slot->Pixels;
+    out.SetSize(width, height);
+    ScaleRows(Picture, source, width, height, 0, width, 0, height,
+              [&](int64_t y, const uint16_t* row, int count) {
+                  CopyRow(out.Row(static_cast<int>(y)), row, count);
+              });
+    return *slot;
+}
+
+// Nearest-neighbour scaling of the source rectangle over rect (right and bottom exclusive).
+void TPictureItem::StretchRect(TSurface& dest, const TRect& rect, const TRect& source) const {
+    const int64_t dw = int64_t{rect.Right} - rect.Left, dh = int64_t{rect.Bottom} - rect.Top;
+    const int64_t sw = source.Width(), sh = source.Height();
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    const TRect clip = ClipRect(rect, dest);
+    const int count = clip.Right - clip.Left;
+    if (count <= 0 || clip.Bottom <= clip.Top) return;
+    if (dw == sw && dh == sh) {
+        DrawRect(dest, rect.Left, rect.Top, source);
+        return;
+    }
+    const uint16_t key = ColorToRGB565(TransparentColor);
+    // The whole pattern is scaled once for the size and kept; the visible part of it is copied.
+    if (dw * dh <= MaxScaledPixels) {
+        TScaled& scaled = ScaledPattern(source, static_cast<int>(dw), static_cast<int>(dh));
+        BlitRect(scaled.Pixels, Transparent ? KeySpans(scaled.Pixels, key, scaled.Keys) : nullptr,
+                 key, dest, rect.Left, rect.Top,
+                 Bounds(0, 0, static_cast<int>(dw), static_cast<int>(dh)));
+        return;
+    }
+    const TSurface& pic = Picture;
+    const bool transparent = Transparent;
+    ScaleRows(pic, source, dw, dh, int64_t{clip.Left} - rect.Left, count,
+              int64_t{clip.Top} - rect.Top, int64_t{clip.Bottom} - rect.Top,
+              [&](int64_t y, const uint16_t* row, int n) {
+                  uint16_t* dst = dest.Row(static_cast<int>(rect.Top + y)) + clip.Left;
+                  if (transparent)
+                      CopyRowKeyed(dst, row, n, key);
+                  else
+                      CopyRow(dst, row, n);
+              });
 }
 
 void TPictureItem::DrawRotate(TSurface& dest, int x, int y, int width, int height, int pattern,

@@ -1,5 +1,6 @@
 // Picture lists: named pictures, each a grid of equal patterns with an optional transparent colour.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,38 @@ public:
     // width x height box: the pivot at that point of the box lands on (x, y).
     void DrawRotate(TSurface& dest, int x, int y, int width, int height, int pattern,
                     double centerX, double centerY, int angle) const;
+
+private:
+    // Per row, the columns outside which no pixel has the key colour, for one version of a
+    // surface and one key.
+    struct TKeyRows {
+        bool Valid = false;
+        uint64_t Version = 0;
+        uint16_t Key = 0;
+        std::vector<TSpan> Rows;
+    };
+    // A source rectangle scaled to a whole destination size, kept so that stretching the same
+    // pattern to the same size again is a plain (or keyed) copy. Valid while the picture's
+    // version is the one it was made from.
+    struct TScaled {
+        TRect Source;
+        int Width = 0;
+        int Height = 0;
+        uint64_t Version = 0;
+        uint64_t LastUse = 0;
+        TSurface Pixels;
+        TKeyRows Keys;
+    };
+    // Drawing is single-threaded; the cache is filled from const drawing calls.
+    mutable std::vector<TScaled> FScaled;
+    mutable uint64_t FUseClock = 0;
+    mutable TKeyRows FPictureKeys;
+
+    static const TSpan* KeySpans(const TSurface& surface, uint16_t key, TKeyRows& rows);
+    void DrawRect(TSurface& dest, int x, int y, const TRect& source) const;
+
+    TScaled& ScaledPattern(const TRect& source, int width, int height) const;
+    void StretchRect(TSurface& dest, const TRect& rect, const TRect& source) const;
 };
 
 class TDXImageList {

@@ -19,24 +19,46 @@ TColor RGB565ToColor(uint16_t pixel) {
     return RGB((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
 }
 
+TSurface::TSurface(TSurface&& other) noexcept
+    : FWidth(other.FWidth), FHeight(other.FHeight), FPixels(std::move(other.FPixels)),
+      FVersion(other.FVersion) {
+    // The moved-from surface is left empty, and changed.
+    other.FWidth = other.FHeight = 0;
+    other.FPixels.clear();
+    ++other.FVersion;
+}
+
+TSurface& TSurface::operator=(const TSurface& other) {
+    if (this == &other) return *this;
+    FWidth = other.FWidth;
+    FHeight = other.FHeight;
+    FPixels = other.FPixels;
+    FVersion = std::max(FVersion, other.FVersion) + 1;
+    return *this;
+}
+
+TSurface& TSurface::operator=(TSurface&& other) noexcept {
+    if (this == &other) return *this;
+    FWidth = other.FWidth;
+    FHeight = other.FHeight;
+    FPixels = std::move(other.FPixels);
+    FVersion = std::max(FVersion, other.FVersion) + 1;
+    other.FWidth = other.FHeight = 0;
+    other.FPixels.clear();
+    ++other.FVersion;
+    return *this;
+}
+
 void TSurface::SetSize(int width, int height) {
+    ++FVersion;
     if (width <= 0 || height <= 0) width = height = 0;
     FWidth = width;
     FHeight = height;
     FPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
 }
 
-uint16_t TSurface::Pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return 0;
-    return FPixels[static_cast<size_t>(y) * FWidth + x];
-}
-
-void TSurface::SetPixel(int x, int y, uint16_t pixel) {
-    if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
-    FPixels[static_cast<size_t>(y) * FWidth + x] = pixel;
-}
-
 void TSurface::Fill(TColor color) {
+    ++FVersion;
     std::fill(FPixels.begin(), FPixels.end(), ColorToRGB565(color));
 }
 

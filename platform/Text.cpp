@@ -57,12 +57,58 @@ struct TFontKey {
     auto operator<=>(const TFontKey&) const = default;
 };
 
+struct TOpenFont {
+    TTF_Font* Font = nullptr;
+    int Id = 0; // names the font in the text cache's keys
+};
+
+// Texts are keyed by the font's number and the text itself; lookups take a view of the text,
+// so that a cached text costs no allocation.
+struct TTextKey {
+    int FontId;
+    std::string Text;
+};
+
+struct TTextKeyView {
+    int FontId;
+    std::string_view Text;
+};
+
+struct TTextKeyHash {
+    using is_transparent = void;
+    size_t operator()(const TTextKeyView& k) const {
+        return std::hash<std::string_view>{}(k.Text) ^
+               (static_cast<size_t>(k.FontId) * 0x9E3779B97F4A7C15ull);
+    }
+    size_t operator()(const TTextKey& k) const { return (*this)(TTextKeyView{k.FontId, k.Text}); }
+};
+
+struct TTextKeyEqual {
+    using is_transparent = void;
+    static TTextKeyView View(const TTextKey& k) { return {k.FontId, k.Text}; }
+    static TTextKeyView View(const TTextKeyView& k) { return k; }
+    template <typename A, typename B> bool operator()(const A& a, const B& b) const {
+        const TTextKeyView x = View(a), y = View(b);
+        return x.FontId == y.FontId && x.Text == y.Text;
+    }
+};
+
 struct TCachedText {
-    std::string Key;
+    TTextKey Key;
     int Width = -1;
     bool Rendered = false;
     TTextMask Mask;
 };
+
+// The fonts last asked for, so that the usual few fonts of a screen skip the face and size
+// resolution on every call.
+struct TRecentFont {
+    std::string Name;
+    int Size = 0;
+    TFontStyles Style = 0;
+    TOpenFont Open;
+};
+constexpr size_t RecentFontCount = 8;
 
 constexpr size_t MaxCachedTexts = 4096;
 constexpr size_t MaxCachedBytes = 64u << 20;
@@ -72,14 +118,17 @@ struct TTextState {
     bool TtfReady = false;
     std::vector<TRegisteredFont> Registered;
     std::map<std::string, TFace> Faces; // by lower-case name, bold, italic
-    std::map<TFontKey, TTF_Font*> Fonts;
-    std::list<TCachedText> Texts; // most recently used first
-    std::unordered_map<std::string, std::list<TCachedText>::iterator> TextIndex;
+    std::map<TFontKey, TOpenFont> Fonts;
+    int NextFontId = 0;
+    std::vector<TRecentFont> RecentFonts; // most recently used first
+    std::list<TCachedText> Texts;         // most recently used first
+    std::unordered_map<TTextKey, std::list<TCachedText>::iterator, TTextKeyHash, TTextKeyEqual>
+        TextIndex;
     size_t TextBytes = 0;
 
     ~TTextState() {
         for (auto& [key, font] : Fonts)
-            if (font) TTF_CloseFont(font);
+            if (font.Font) TTF_CloseFont(font.Font);
         if (TtfReady) TTF_Quit();
     }
 };
@@ -205,14 +254,11 @@ int PixelSize(int points) {
     return static_cast<int>(std::clamp<int64_t>(pixels, 1, 1000));
 }
 
-TTF_Font* OpenFont(const TFont& font, std::string* cacheKey = nullptr) {
+TOpenFont OpenFontUncached(const TFont& font) {
     TTextState& s = State();
     const TFace& face = ResolveFace(font.Name, font.Style & fsBold, font.Style & fsItalic);
-    if (face.File.empty()) return nullptr;
+    if (face.File.empty()) return {};
     const TFontKey key{face.File, face.Index, PixelSize(font.Size), face.SyntheticStyle};
-    if (cacheKey)
-        *cacheKey = face.File + '\0' + std::to_string(key.Index) + ':' +
-                    std::to_string(key.PixelSize) + ':' + std::to_string(key.Style) + '\0';
     auto found = s.Fonts.find(key);
     if (found != s.Fonts.end()) return found->second;
     if (!s.TtfReady) s.TtfReady = TTF_Init() == 0;
@@ -224,17 +270,33 @@ TTF_Font* OpenFont(const TFont& font, std::string* cacheKey = nullptr) {
             TTF_SetFontHinting(opened, TTF_HINTING_NORMAL);
         }
     }
-    s.Fonts.emplace(key, opened);
-    return opened;
+    const TOpenFont result{opened, ++s.NextFontId};
+    s.Fonts.emplace(key, result);
+    return result;
+}
+
+TOpenFont OpenFont(const TFont& font) {
+    std::vector<TRecentFont>& recent = State().RecentFonts;
+    for (size_t i = 0; i < recent.size(); ++i) {
+        TRecentFont& r = recent[i];
+        if (r.Size == font.Size && r.Style == font.Style && r.Name == font.Name) {
+            if (i != 0) std::rotate(recent.begin(), recent.begin() + i, recent.begin() + i + 1);
+            return recent.front().Open;
+        }
+    }
+    const TOpenFont open = OpenFontUncached(font);
+    if (recent.size() < RecentFontCount) recent.emplace_back();
+    std::rotate(recent.begin(), recent.end() - 1, recent.end());
+    recent.front() = TRecentFont{font.Name, font.Size, font.Style, open};
+    return open;
 }
 
 TCachedText* CachedText(const TFont& font, std::string_view text, TTF_Font** ttf) {
     TTextState& s = State();
-    std::string key;
-    *ttf = OpenFont(font, &key);
+    const TOpenFont open = OpenFont(font);
+    *ttf = open.Font;
     if (!*ttf) return nullptr;
-    key.append(text);
-    auto found = s.TextIndex.find(key);
+    auto found = s.TextIndex.find(TTextKeyView{open.Id, text});
     if (found != s.TextIndex.end()) {
         s.Texts.splice(s.Texts.begin(), s.Texts, found->second);
         return &*found->second;
@@ -244,8 +306,8 @@ TCachedText* CachedText(const TFont& font, std::string_view text, TTF_Font** ttf
         s.TextIndex.erase(s.Texts.back().Key);
         s.Texts.pop_back();
     }
-    s.Texts.push_front(TCachedText{key, -1, false, {}});
-    s.TextIndex.emplace(std::move(key), s.Texts.begin());
+    s.Texts.push_front(TCachedText{TTextKey{open.Id, std::string(text)}, -1, false, {}});
+    s.TextIndex.emplace(s.Texts.front().Key, s.Texts.begin());
     return &s.Texts.front();
 }
 
@@ -255,8 +317,9 @@ void ClearCaches() {
     s.Texts.clear();
     s.TextIndex.clear();
     s.TextBytes = 0;
+    s.RecentFonts.clear();
     for (auto& [key, font] : s.Fonts)
-        if (font) TTF_CloseFont(font);
+        if (font.Font) TTF_CloseFont(font.Font);
     s.Fonts.clear();
 }
 
@@ -290,7 +353,7 @@ bool FaceHasGlyphs(const std::string& faceName, bool bold, bool italic, std::str
     font.Name = faceName;
     font.Size = 12;
     font.Style = static_cast<TFontStyles>((bold ? fsBold : 0) | (italic ? fsItalic : 0));
-    TTF_Font* ttf = OpenFont(font);
+    TTF_Font* ttf = OpenFont(font).Font;
     if (!ttf) return false;
     for (char c : text) {
         const std::string utf8 = Cp1250ToUtf8(std::string_view(&c, 1));
@@ -316,7 +379,7 @@ int MeasureText(const TFont& font, std::string_view text) {
 }
 
 int FontHeight(const TFont& font) {
-    TTF_Font* ttf = OpenFont(font);
+    TTF_Font* ttf = OpenFont(font).Font;
     return ttf ? TTF_FontAscent(ttf) - TTF_FontDescent(ttf) : 0;
 }
 
@@ -340,13 +403,19 @@ const TTextMask* RenderText(const TFont& font, std::string_view text) {
                 mask.Height = argb->h;
                 mask.Coverage.resize(static_cast<size_t>(argb->w) * argb->h);
                 SDL_LockSurface(argb);
+                mask.Ink.assign(static_cast<size_t>(argb->h), TSpan{});
                 for (int y = 0; y < argb->h; ++y) {
                     const auto* row = reinterpret_cast<const uint32_t*>(
                         static_cast<const uint8_t*>(argb->pixels) +
                         static_cast<size_t>(y) * argb->pitch);
-                    for (int x = 0; x < argb->w; ++x)
-                        mask.Coverage[static_cast<size_t>(y) * argb->w + x] =
-                            static_cast<uint8_t>(row[x] >> 24);
+                    uint8_t* cov = mask.Coverage.data() + static_cast<size_t>(y) * argb->w;
+                    TSpan& ink = mask.Ink[static_cast<size_t>(y)];
+                    for (int x = 0; x < argb->w; ++x) {
+                        cov[x] = static_cast<uint8_t>(row[x] >> 24);
+                        if (cov[x] == 0) continue;
+                        if (ink.Right == ink.Left) ink.Left = x;
+                        ink.Right = x + 1;
+                    }
                 }
                 SDL_UnlockSurface(argb);
                 State().TextBytes += mask.Coverage.size();

@@ -10,6 +10,7 @@ struct TTextMask {
     int Width = 0;
     int Height = 0;
     std::vector<uint8_t> Coverage; // Width x Height, 0 = nothing, 255 = full glyph
+    std::vector<TSpan> Ink;        // per row, the columns outside which the coverage is 0
 };
 
 // Advance width of a cp1250 text in the font; 0 for an empty text or a font that cannot open.

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "platform/Canvas.h"
+#include "platform/DIB.h"
 #include "platform/Picture.h"
 
 namespace {
@@ -93,6 +95,19 @@ void Ours_Stretch(benchmark::State& state) {
     }
 }
 
+// The same stretches to sizes never drawn before: the scaling itself, without the kept copies.
+void Ours_StretchNewSize(benchmark::State& state) {
+    TFixture& f = Fixture();
+    f.Panel.Transparent = false;
+    int grow = 0;
+    for (auto _ : state) {
+        grow = (grow + 1) % 64;
+        for (const SDL_Rect& r : StretchRects)
+            f.Panel.StretchDraw(f.Screen, Bounds(r.x, r.y, r.w - grow, r.h - grow), 0);
+        benchmark::ClobberMemory();
+    }
+}
+
 void SDL_Stretch(benchmark::State& state) {
     TFixture& f = Fixture();
     SDL_SetColorKey(f.SdlPanel, SDL_FALSE, 0);
@@ -123,6 +138,39 @@ void SDL_KeyedStretch(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     SDL_SetColorKey(f.SdlPanel, SDL_FALSE, 0);
+}
+
+// The full-screen background snapshot, restored every frame.
+void Ours_SnapshotDraw(benchmark::State& state) {
+    TFixture& f = Fixture();
+    TDIB snapshot;
+    snapshot.SetSize(640, 480);
+    TCanvas(f.Screen).CopyRectTo(snapshot, ScreenRect, ScreenRect);
+    snapshot.Transparent = state.range(0) != 0;
+    snapshot.TransparentColor = RGB(255, 0, 255);
+    for (auto _ : state) {
+        snapshot.DrawOn(f.Screen, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
+// A page of table text: twenty lines, already rendered once.
+void Ours_TextPage(benchmark::State& state) {
+    TFixture& f = Fixture();
+    TCanvas canvas(f.Screen);
+    canvas.Font.Name = "Arial";
+    canvas.Font.Size = 12;
+    canvas.Font.Style = fsBold;
+    canvas.Font.Color = RGB(255, 255, 0);
+    canvas.TransparentBackground = true;
+    const std::string line = "P\xF8\xED"
+                             "b\xEBh le\x9E"
+                             "a na stole, za oknem se st\xE1\x9Ale sm\xEC";
+    for (auto _ : state) {
+        for (int i = 0; i < 20; ++i)
+            canvas.TextOut(40, 20 + 22 * i, line);
+        benchmark::ClobberMemory();
+    }
 }
 
 constexpr TRect FillRects[] = {
@@ -176,12 +224,15 @@ void SDL_AdditiveFill(benchmark::State& state) {
 BENCHMARK(Ours_KeyedDraw);
 BENCHMARK(SDL_KeyedDraw);
 BENCHMARK(Ours_Stretch);
+BENCHMARK(Ours_StretchNewSize);
 BENCHMARK(SDL_Stretch);
 BENCHMARK(Ours_KeyedStretch);
 BENCHMARK(SDL_KeyedStretch);
 BENCHMARK(Ours_AdditiveFill);
 BENCHMARK(Loop_AdditiveFill);
 BENCHMARK(SDL_AdditiveFill);
+BENCHMARK(Ours_SnapshotDraw)->Arg(0)->Arg(1);
+BENCHMARK(Ours_TextPage);
 
 // Keeps each run's time per iteration, so that the pairs can be printed as ratios.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -209,6 +260,7 @@ int main(int argc, char** argv) {
         {"colour-keyed pattern draw / SDL_BlitSurface (colour key)", "Ours_KeyedDraw",
          "SDL_KeyedDraw"},
         {"stretch draw / SDL_BlitScaled", "Ours_Stretch", "SDL_Stretch"},
+        {"stretch draw to a new size / SDL_BlitScaled", "Ours_StretchNewSize", "SDL_Stretch"},
         {"colour-keyed stretch draw / SDL_BlitScaled (colour key)", "Ours_KeyedStretch",
          "SDL_KeyedStretch"},
         {"additive fill / per-pixel loop", "Ours_AdditiveFill", "Loop_AdditiveFill"},
