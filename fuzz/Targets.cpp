@@ -155,8 +155,9 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> FuzzSeeds() {
         single->Map->Data[TMap::TilesAt + i] = static_cast<uint8_t>(i % 7 == 0 ? 100 : 1);
     maps.Items->Add()->SetName("C1");
     seeds.emplace_back("map_list", Saved(maps));
-    std::vector<uint8_t> record(1, 1);
-    record.insert(record.end(), single->Map->Data.begin(), single->Map->Data.end());
+    // A leading size byte, then the record.
+    std::vector<uint8_t> record(1 + single->Map->Data.size(), 1);
+    std::copy(single->Map->Data.begin(), single->Map->Data.end(), record.begin() + 1);
     seeds.emplace_back("map_payload", record);
     return seeds;
 }

@@ -126,40 +126,49 @@ std::vector<int16_t> Synthesize(const std::vector<TTone>& tones, double volume) 
     return samples;
 }
 
-void PutU32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void PutU16(std::vector<uint8_t>& b, uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void PutTag(std::vector<uint8_t>& b, const char* tag) {
-    b.insert(b.end(), tag, tag + 4);
-}
+// Writes little-endian fields into a buffer sized up front (appending byte by byte trips a
+// false overflow warning of the compiler).
+class TWaveWriter {
+public:
+    explicit TWaveWriter(size_t size) : FBytes(size) {}
+    void U32(uint32_t v) { Put(v, 4); }
+    void U16(uint16_t v) { Put(v, 2); }
+    void Tag(const char* tag) {
+        for (int i = 0; i < 4; ++i)
+            FBytes[FAt++] = static_cast<uint8_t>(tag[i]);
+    }
+    std::vector<uint8_t> Take() { return std::move(FBytes); }
+
+private:
+    void Put(uint32_t v, int count) {
+        for (int i = 0; i < count; ++i)
+            FBytes[FAt++] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    std::vector<uint8_t> FBytes;
+    size_t FAt = 0;
+};
 
 } // namespace
 
 std::vector<uint8_t> MakeWave(const std::vector<int16_t>& samples, int sampleRate) {
     const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    std::vector<uint8_t> b;
-    b.reserve(44 + dataBytes);
-    PutTag(b, "RIFF");
-    PutU32(b, 36 + dataBytes);
-    PutTag(b, "WAVE");
-    PutTag(b, "fmt ");
-    PutU32(b, 16);
-    PutU16(b, 1); // PCM
-    PutU16(b, 1); // mono
-    PutU32(b, static_cast<uint32_t>(sampleRate));
-    PutU32(b, static_cast<uint32_t>(sampleRate) * 2);
-    PutU16(b, 2);
-    PutU16(b, 16);
-    PutTag(b, "data");
-    PutU32(b, dataBytes);
+    TWaveWriter w(44 + dataBytes);
+    w.Tag("RIFF");
+    w.U32(36 + dataBytes);
+    w.Tag("WAVE");
+    w.Tag("fmt ");
+    w.U32(16);
+    w.U16(1); // PCM
+    w.U16(1); // mono
+    w.U32(static_cast<uint32_t>(sampleRate));
+    w.U32(static_cast<uint32_t>(sampleRate) * 2);
+    w.U16(2);
+    w.U16(16);
+    w.Tag("data");
+    w.U32(dataBytes);
     for (int16_t s : samples)
-        PutU16(b, static_cast<uint16_t>(s));
-    return b;
+        w.U16(static_cast<uint16_t>(s));
+    return w.Take();
 }
 
 std::vector<TWaveRecord> BuildSoundList(const std::string& manifestFile) {
