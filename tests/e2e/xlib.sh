@@ -1,0 +1,161 @@
+# Shell helpers to drive the real game in an X window with xdotool and to look at its window
+# through screenshots. Sourced by the end-to-end test and the CPU measurement.
+# In the window the picture is shown 1:1, so window and back-surface coordinates are the same.
+
+# Folder for this run's screenshots; set by the caller.
+: "${SHOTS:=$(mktemp -d)}"
+GAME_PID=""
+WID=""
+
+# A private copy of an output folder: the program (hard-linked where possible, so that its own
+# folder, where Config.ini lives, is the copy) and its data. No Config.ini: the defaults.
+x_copy_out() { # OUT DEST
+    mkdir -p "$2"
+    cp -l "$1/game" "$2/game" 2>/dev/null || cp "$1/game" "$2/game"
+    cp -r "$1/data" "$2/data"
+}
+
+# Starts ./game in folder $1 as a player would and waits for its window and its first frames.
+x_start() { # DIR
+    # A sanitizer build reports the GL driver's caches as leaks when the driver is unloaded at
+    # exit; kept loaded for the whole run, the driver's memory stays reachable as it really is.
+    local preload=""
+    if ldd "$1/game" 2>/dev/null | grep -q libasan; then
+        local asan driver
+        asan=$(ldd "$1/game" | awk '/libasan/ { print $3 }')
+        for driver in /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so /usr/lib/*/dri/swrast_dri.so; do
+            [ -f "$driver" ] && { preload="$asan:$driver"; break; }
+        done
+    fi
+    (cd "$1" && exec env ${preload:+LD_PRELOAD=$preload} ./game) >"$SHOTS/game.out" 2>&1 &
+    GAME_PID=$!
+    WID=""
+    local i
+    for i in $(seq 1 200); do
+        WID=$(xdotool search --onlyvisible --name '^Game$' 2>/dev/null | head -n1)
+        [ -n "$WID" ] && break
+        kill -0 "$GAME_PID" 2>/dev/null || { echo "the game ended before its window appeared"; cat "$SHOTS/game.out"; return 1; }
+        sleep 0.05
+    done
+    [ -n "$WID" ] || { echo "no window titled Game"; return 1; }
+    # No window manager under Xvfb: give the window the keyboard focus ourselves; the frame
+    # timer runs only while it has it.
+    # The first frame: the window stays black until the game object has loaded its data. A
+    # focus given before the program listens for it is lost, so it is given again while black.
+    local root
+    root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+    for i in $(seq 1 60); do
+        if [ $((i % 4)) -eq 1 ]; then
+            [ "$i" -gt 1 ] && xdotool windowfocus --sync "$root" 2>/dev/null
+            xdotool windowfocus --sync "$WID" 2>/dev/null
+        fi
+        sleep 0.25
+        timeout 10 import -window "$WID" "$SHOTS/.first.png" 2>/dev/null &&
+            [ "$(convert "$SHOTS/.first.png" -format '%[fx:int(255*mean)]' info:)" -gt 10 ] && break
+        x_alive || { echo "the game ended before its first frame"; cat "$SHOTS/game.out"; return 1; }
+    done
+    # The first measured frame rate (after one second) makes the menu presses count.
+    sleep 1.5
+}
+
+x_alive() { kill -0 "$GAME_PID" 2>/dev/null; }
+
+x_move() { xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.05; }
+
+# A menu choice: the left button goes down over the button for a few frames; the menu takes it
+# after 300 ms of frame time, then the new screen is drawn.
+x_press() { # X Y
+    x_move "$1" "$2"
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
+    sleep 0.6
+}
+
+x_key() { xdotool key "$@"; sleep 0.1; }
+
+# Holds a key for a time in seconds.
+x_hold() { # KEY SECONDS
+    xdotool keydown "$1"
+    sleep "$2"
+    xdotool keyup "$1"
+}
+
+x_shot() { # NAME
+    timeout 10 import -window "$WID" "$SHOTS/$1.png" 2>/dev/null
+}
+
+# Pictures of the window one after another, NAME-1.png, NAME-2.png, ..., until the window goes
+# or SECONDS have passed; started in the background before an action whose result lasts only
+# a moment (x_shots_wait collects them).
+x_shots_start() { # NAME SECONDS
+    (
+        i=0
+        end=$((SECONDS + $2))
+        while [ "$SECONDS" -le "$end" ] && timeout 10 import -window "$WID" "$SHOTS/$1-$((i + 1)).png" 2>/dev/null; do
+            i=$((i + 1))
+            sleep 0.05 # the program also needs the X server now and then
+        done
+    ) &
+    SHOTS_PID=$!
+}
+x_shots_wait() { # NAME: SHOTS_TAKEN is how many were taken
+    wait "$SHOTS_PID"
+    SHOTS_TAKEN=$(ls "$SHOTS" | grep -c "^$1-[0-9]*\.png\$")
+}
+
+# Mean of the three channels of a region, 0..255, of a screenshot.
+x_mean() { # NAME X Y W H
+    convert "$SHOTS/$1.png" -crop "$4x$5+$2+$3" +repage -format '%[fx:int(255*mean.r+0.5)] %[fx:int(255*mean.g+0.5)] %[fx:int(255*mean.b+0.5)]' info:
+}
+
+# How many pixels of a region differ between two screenshots.
+x_diff() { # A B X Y W H
+    convert "$SHOTS/$1.png" -crop "$5x$6+$3+$4" +repage "$SHOTS/.a.png"
+    convert "$SHOTS/$2.png" -crop "$5x$6+$3+$4" +repage "$SHOTS/.b.png"
+    compare -metric AE "$SHOTS/.a.png" "$SHOTS/.b.png" null: 2>&1 | cut -d' ' -f1
+}
+
+# How many pixels of a region are near a colour (within 20 % of the channel range).
+x_count_colour() { # NAME X Y W H COLOUR
+    convert "$SHOTS/$1.png" -crop "$4x$5+$2+$3" +repage -fuzz 20% -fill black +opaque "$6" \
+        -fill white -opaque "$6" -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# Waits up to SECONDS for the game to end; GAME_STATUS is its exit status, or "running".
+x_wait_exit() { # SECONDS
+    local i n=$(( $1 * 20 ))
+    GAME_STATUS=running
+    for i in $(seq 1 "$n"); do
+        if ! x_alive; then
+            wait "$GAME_PID"
+            GAME_STATUS=$?
+            return
+        fi
+        sleep 0.05
+    done
+}
+
+x_stop() {
+    if [ -n "$GAME_PID" ] && x_alive; then
+        kill "$GAME_PID" 2>/dev/null
+        local i
+        for i in $(seq 1 30); do
+            x_alive || break
+            sleep 0.1
+        done
+        x_alive && kill -9 "$GAME_PID" 2>/dev/null
+        wait "$GAME_PID" 2>/dev/null
+    fi
+}
+
+# From the main menu through a new game and the story into the base's mission.
+x_go_to_mission() {
+    x_press 320 220 # Nová hra
+    x_press 320 220 # Kampaň: the story
+    x_press 320 448 # Další: the game starts on the base
+    sleep 1
+    x_press 320 109 # Zahájit misi
+    sleep 0.5
+    x_alive
+}
