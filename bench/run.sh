@@ -42,7 +42,6 @@ if [ "${2:-}" != "--table" ]; then
     if ! bash "$ROOT/bench/game/cpu.sh" "$OUT" >"$RESULTS/cpu.txt" 2>"$RESULTS/cpu.log"; then
         echo "CPU measurement failed; see $RESULTS/cpu.log" >&2
     fi
-
 fi
 
 # One row per benchmark: name, time per iteration in ms, error, counters (NAME=VALUE).

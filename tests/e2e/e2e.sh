@@ -6,6 +6,13 @@
 # what other tests read. Screenshots stay in $E2E_SHOTS (default: a temporary folder, kept and
 # named when the test fails). Exit 77: xvfb-run, xdotool or ImageMagick is missing.
 set -uo pipefail
+# The system libraries' own caches are not leaks of the game (the same list the test programs use).
+# Leaks are checked where the game runs headless (the soak and every test program). In a window
+# the GL driver's rasterizer threads are still running when a sanitizer build checks for leaks
+# at exit, and the driver is unloaded, so that check would report the driver's own memory now
+# and then; the address and undefined-behaviour checks stay on.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 HERE=$(cd "$(dirname "$0")" && pwd)
 OUT=$(cd "${1:-.}" && pwd)
 
@@ -34,12 +41,14 @@ fail() {
 }
 finish() {
     x_stop
+    rm -rf "$WORK/game"
     if [ "$FAILED" -ne 0 ]; then
         echo "screenshots and the game's output are kept in $SHOTS"
         [ -s "$SHOTS/game.out" ] && { echo "--- game output"; cat "$SHOTS/game.out"; }
     elif [ -z "${E2E_SHOTS:-}" ]; then
         rm -rf "$WORK"
     fi
+    [ -n "${E2E_SHOTS:-}" ] && rm -rf "$WORK"
 }
 trap finish EXIT
 # Stops at the first failed check: later steps would only fail for the same reason.
@@ -60,8 +69,6 @@ park() { x_move 632 240; sleep 0.15; }
 
 GAME=$WORK/game
 x_copy_out "$OUT" "$GAME"
-export LSAN_OPTIONS=${LSAN_OPTIONS:-}
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 STEP="start"
 x_start "$GAME" || { fail "the game did not open its window"; exit 1; }

@@ -17,17 +17,7 @@ x_copy_out() { # OUT DEST
 
 # Starts ./game in folder $1 as a player would and waits for its window and its first frames.
 x_start() { # DIR
-    # A sanitizer build reports the GL driver's caches as leaks when the driver is unloaded at
-    # exit; kept loaded for the whole run, the driver's memory stays reachable as it really is.
-    local preload=""
-    if ldd "$1/game" 2>/dev/null | grep -q libasan; then
-        local asan driver
-        asan=$(ldd "$1/game" | awk '/libasan/ { print $3 }')
-        for driver in /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so /usr/lib/*/dri/swrast_dri.so; do
-            [ -f "$driver" ] && { preload="$asan:$driver"; break; }
-        done
-    fi
-    (cd "$1" && exec env ${preload:+LD_PRELOAD=$preload} ./game) >"$SHOTS/game.out" 2>&1 &
+    (cd "$1" && exec ./game) >"$SHOTS/game.out" 2>&1 &
     GAME_PID=$!
     WID=""
     local i
@@ -39,15 +29,14 @@ x_start() { # DIR
     done
     [ -n "$WID" ] || { echo "no window titled Game"; return 1; }
     # No window manager under Xvfb: give the window the keyboard focus ourselves; the frame
-    # timer runs only while it has it.
-    # The first frame: the window stays black until the game object has loaded its data. A
+    # timer runs only while it has it. The first frame: the window stays black until the game object has loaded its data. A
     # focus given before the program listens for it is lost, so it is given again while black.
     local root
     root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
     for i in $(seq 1 60); do
         if [ $((i % 4)) -eq 1 ]; then
-            [ "$i" -gt 1 ] && xdotool windowfocus --sync "$root" 2>/dev/null
-            xdotool windowfocus --sync "$WID" 2>/dev/null
+            [ "$i" -gt 1 ] && timeout 3 xdotool windowfocus --sync "$root" 2>/dev/null
+            timeout 3 xdotool windowfocus --sync "$WID" 2>/dev/null
         fi
         sleep 0.25
         timeout 10 import -window "$WID" "$SHOTS/.first.png" 2>/dev/null &&
@@ -62,14 +51,17 @@ x_alive() { kill -0 "$GAME_PID" 2>/dev/null; }
 
 x_move() { xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.05; }
 
-# A menu choice: the left button goes down over the button for a few frames; the menu takes it
-# after 300 ms of frame time, then the new screen is drawn.
+# A menu choice: the left button goes down over the button for a few frames and is let go
+# before the choice counts (the next screen's button under the pointer must not see it down);
+# the menu takes it after 300 ms of frame time, then the new screen is drawn. The frame time
+# follows the rate measured over the last second, so on a loaded machine the 300 ms of frame
+# time may take up to a second.
 x_press() { # X Y
     x_move "$1" "$2"
     xdotool mousedown 1
     sleep 0.1
     xdotool mouseup 1
-    sleep 0.6
+    sleep "${X_PRESS_WAIT:-1.0}"
 }
 
 x_key() { xdotool key "$@"; sleep 0.1; }

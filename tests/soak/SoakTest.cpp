@@ -16,7 +16,6 @@
 #include "engine/Engine.h"
 #include "ingame/IngameC.h"
 #include "platform/Application.h"
-#include "platform/Mouse.h"
 #include "tools/runner/Runner.h"
 #include "widgets/DXMenu.h"
 
@@ -29,15 +28,16 @@ constexpr int BaseStartMission = 1;
 
 // Keys the random player may press; Escape is left out, it would only end the run early.
 constexpr const char* RandomKeys[] = {
-    "A",     "Z",      "X",     "K",     "J",    "H",     "L",    "0",      "9",
-    "Space", "Enter",  "Backspace", "Delete", "Left", "Right", "Up", "Down", "Home",
-    "End",   "Tab",    "F2",    "Alt+Enter", "Shift+A", "Numpad8", "Numpad2", "Numpad4", "Numpad6"};
-constexpr const char* RandomHolds[] = {"Left",  "Right", "Up",  "Down", "Space", "Enter", "K", "J",
-                                       "H",     "L",     "Z",   "X",    "F2",    "pad:up",
-                                       "pad:down", "pad:left", "pad:right", "pad:button1",
-                                       "pad:button2", "pad:button9"};
-constexpr const char* Directions[] = {"Left", "Right", "Up", "Down", "pad:left", "pad:right",
-                                      "pad:up", "pad:down"};
+    "A",         "Z",       "X",       "K",       "J",         "H",      "L",
+    "0",         "9",       "Space",   "Enter",   "Backspace", "Delete", "Left",
+    "Right",     "Up",      "Down",    "Home",    "End",       "Tab",    "F2",
+    "Alt+Enter", "Shift+A", "Numpad8", "Numpad2", "Numpad4",   "Numpad6"};
+constexpr const char* RandomHolds[] = {
+    "Left",     "Right",    "Up",        "Down",        "Space",       "Enter",      "K",
+    "J",        "H",        "L",         "Z",           "X",           "F2",         "pad:up",
+    "pad:down", "pad:left", "pad:right", "pad:button1", "pad:button2", "pad:button9"};
+constexpr const char* Directions[] = {"Left",     "Right",     "Up",     "Down",
+                                      "pad:left", "pad:right", "pad:up", "pad:down"};
 
 struct TSoakTotals {
     long Frames = 0;
@@ -52,7 +52,6 @@ public:
     TSoak(unsigned seed, TSoakTotals& totals) : FRandom(seed), FTotals(totals) {}
 
     int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(FRandom); }
-    bool Chance(int percent) { return Uniform(1, 100) <= percent; }
 
     // One script run by the runner; false once the game has ended or the script was refused.
     bool Play(const std::string& script) {
@@ -61,7 +60,8 @@ public:
         const TRunResult r = FRunner.Run(in, log);
         FTotals.Frames += r.Frames;
         FFramesHere += r.Frames;
-        for (const std::string& e : r.Errors) FTotals.Errors.push_back(e);
+        for (const std::string& e : r.Errors)
+            FTotals.Errors.push_back(e);
         EXPECT_EQ(r.ScriptError, "") << script;
         Observe();
         return r.ScriptError.empty() && !FRunner.Form().Closed();
@@ -105,8 +105,10 @@ public:
         const long end = FFramesHere + frames;
         while (FFramesHere < end && !FRunner.Form().Closed()) {
             const int what = Uniform(1, 100);
-            if (what <= 40) RandomClick(true);
-            else if (what <= 55) RandomClick(false);
+            if (what <= 40)
+                RandomClick(true);
+            else if (what <= 55)
+                RandomClick(false);
             else if (what <= 70) {
                 Mouse(Uniform(-20, 660), Uniform(-20, 500));
                 Frames(Uniform(1, 20));
@@ -114,7 +116,8 @@ public:
                 Button(!FDown);
                 Frames(Uniform(1, 10));
             } else if (what <= 88) {
-                Play(std::string("key ") + RandomKeys[Uniform(0, std::size(RandomKeys) - 1)] + "\n");
+                Play(std::string("key ") + RandomKeys[Uniform(0, std::size(RandomKeys) - 1)] +
+                     "\n");
                 Frames(Uniform(0, 3));
             } else if (what <= 92) {
                 Play("type Jm\xC3\xA9no\n");
@@ -157,10 +160,13 @@ public:
             for (int i = 0; i < directions; ++i)
                 held += std::string(" ") + Directions[Uniform(0, std::size(Directions) - 1)];
             const int what = Uniform(1, 100);
-            if (what <= 10) Mouse(Uniform(-20, 660), Uniform(-20, 500));
-            else if (what <= 15) Button(!FDown);
+            if (what <= 10)
+                Mouse(Uniform(-20, 660), Uniform(-20, 500));
+            else if (what <= 15)
+                Button(!FDown);
             else if (what <= 22)
-                Play(std::string("key ") + RandomKeys[Uniform(0, std::size(RandomKeys) - 1)] + "\n");
+                Play(std::string("key ") + RandomKeys[Uniform(0, std::size(RandomKeys) - 1)] +
+                     "\n");
             Frames(static_cast<int>(std::min<long>(Uniform(5, 60), end - FFramesHere)), held);
         }
     }
@@ -235,7 +241,8 @@ TEST(Soak, RandomPlayOverEveryScreenAndTheMission) {
     Application::Finalize();
     std::printf("%ld frames, the actor table held at most %d actors\n", totals.Frames,
                 totals.MaxActors);
-    for (const std::string& e : totals.Errors) ADD_FAILURE() << "error: " << e;
+    for (const std::string& e : totals.Errors)
+        ADD_FAILURE() << "error: " << e;
     EXPECT_GE(totals.Frames, total);
     for (int state : {0, 2, 3, 4, 5, 7})
         EXPECT_TRUE(totals.States.count(state)) << "state " << state << " was never reached";

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Bad data files: for one file of data/, a missing, a truncated, a garbage and a corrupted copy
+# Bad data files: for one file of data/, a missing, an empty, a truncated (half), a garbage and a
+# corrupted copy
 # (header kept, the rest garbage), each in a private copy of the output folder. The runner
 # plays a new game into the mission and quits with Escape; each case must end with the expected
 # error message (or none), in the expected way, and without any sanitizer report.
 #   tests/soak/baddata.sh FILE [OUT_DIR]       FILE: a name in data/, such as ig.dgr
 set -uo pipefail
+# The system libraries' own caches are not leaks of the game (the same list the test programs use).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 FILE=${1:?usage: baddata.sh FILE [OUT_DIR]}
 OUT=$(cd "${2:-.}" && pwd)
 [ -x "$OUT/runner" ] && [ -f "$OUT/data/$FILE" ] || { echo "no runner or data/$FILE in $OUT"; exit 1; }
@@ -52,6 +56,7 @@ run_case() { # VARIANT
     size=$(stat -c %s "$f")
     case "$variant" in
     missing) rm "$f" ;;
+    empty) : >"$f" ;;
     truncated) head -c $((size / 2)) "$OUT/data/$FILE" >"$f" ;;
     garbage) garbage "$size" >"$f" ;;
     corrupted) { head -c 16 "$OUT/data/$FILE"; garbage $((size - 16)); } >"$f" ;;
@@ -100,7 +105,7 @@ run_case() { # VARIANT
     fi
 }
 
-for variant in missing truncated garbage corrupted; do
+for variant in missing empty truncated garbage corrupted; do
     run_case "$variant"
 done
 [ "$failures" -eq 0 ]

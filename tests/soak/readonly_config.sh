@@ -3,6 +3,9 @@
 # with the file's name, the file stays as it was, and the game goes on to a normal end.
 #   tests/soak/readonly_config.sh [OUT_DIR]
 set -uo pipefail
+# The system libraries' own caches are not leaks of the game (the same list the test programs use).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 OUT=$(cd "${1:-.}" && pwd)
 [ -x "$OUT/runner" ] && [ -d "$OUT/data" ] || { echo "no runner or data/ in $OUT"; exit 1; }
 WORK=$(mktemp -d)
@@ -34,10 +37,14 @@ key Escape
 expect-exit 0
 SCRIPT
 
-# Permissions do not hold back root: the game then runs as nobody.
+# Permissions do not hold back root: the game then runs as nobody, which may not reach the
+# source tree, so the leak suppressions go along in the private folder.
 RUN=()
 if [ "$(id -u)" -eq 0 ]; then
     RUN=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    cp "$(cd "$(dirname "$0")/.." && pwd)/lsan.supp" "$WORK/lsan.supp"
+    chmod 644 "$WORK/lsan.supp"
+    export LSAN_OPTIONS=suppressions=$WORK/lsan.supp
 fi
 (cd "$DIR" && "${RUN[@]}" ./runner "$WORK/play.txt") >"$WORK/log.txt" 2>&1
 status=$?
