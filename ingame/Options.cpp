@@ -48,7 +48,14 @@ void TIngame::HandleOptionsMenu(int32_t button) {
     switch (button) {
     case ButtonBack:
         Game->Settings = Options;
-        Game->SaveSettings();
+        // A settings file that cannot be written is reported, but the player still gets back to
+        // the base: otherwise the options menu stays pressed and dead.
+        try {
+            Game->SaveSettings();
+        } catch (...) {
+            SetScreen(ScreenMain);
+            throw;
+        }
         SetScreen(ScreenMain);
         break;
     case ButtonMoveDown:

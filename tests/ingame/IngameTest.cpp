@@ -18,6 +18,7 @@
 #include "platform/Application.h"
 #include "platform/Display.h"
 #include "platform/ErrorReport.h"
+#include "platform/Errors.h"
 #include "platform/Keys.h"
 #include "platform/Mouse.h"
 #include "platform/Picture.h"
@@ -534,6 +535,24 @@ TEST_F(IngameTest, OptionSwitchesActAtOnceAndLeavingSaves) {
     Game->Ingame = nullptr;
     Game->Ingame = new TIngame(Game, TGameStart{1, 0});
     EXPECT_EQ(Game->Ingame->Options.MoveLevel, 6);
+}
+
+TEST_F(IngameTest, UnwritableSettingsFileIsReportedAndLeavesTheOptionsScreen) {
+    TSettingsFileGuard settingsFile;
+    std::ofstream(settingsFile.Path()) << "[Settings]\r\n";
+    namespace fs = std::filesystem;
+    fs::permissions(settingsFile.Path(), fs::perms::owner_read | fs::perms::group_read);
+    TIngame* in = StartDirect();
+    Choose(5);
+    try {
+        Choose(1);
+        ADD_FAILURE() << "saving into a read-only file raised nothing";
+    } catch (const EGameError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + settingsFile.Path());
+    }
+    fs::permissions(settingsFile.Path(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(in->Screen, ScreenMain);
+    EXPECT_TRUE(Game->Menu->Active);
 }
 
 TEST_F(IngameTest, CursorShowsWhatTheSelectedButtonDoes) {
