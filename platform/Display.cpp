@@ -41,6 +41,9 @@ void TDXDraw::Initialize() {
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, fullScreen ? "linear" : "nearest");
     const Uint32 flags = (Options & doHardware) ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+    // Without acceleration the picture goes straight to the window's own pixels, not through a
+    // GL framebuffer that a machine without a graphics card would emulate at great cost.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, (Options & doHardware) ? "1" : "0");
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
     if (!renderer && (flags & SDL_RENDERER_ACCELERATED))
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
