@@ -225,17 +225,7 @@ TMapSource ReadMapSource(const std::string& file) {
 }
 
 std::vector<TMapSource> ReadMapFolder(const std::string& folder) {
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".txt")
-            files.push_back(entry.path().string());
-    if (ec) RaiseError(folder + ": cannot read the folder");
-    std::sort(files.begin(), files.end());
-    std::vector<TMapSource> maps;
-    for (const auto& f : files)
-        maps.push_back(ReadMapSource(f));
-    return maps;
+    return ReadSourceFolder<TMapSource>(folder, ".txt", ReadMapSource);
 }
 
 TMapRecordBytes EncodeMapRecord(const TMapSource& map) {

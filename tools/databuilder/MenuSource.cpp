@@ -242,17 +242,7 @@ TMenuSource ReadMenuSource(const std::string& file) {
 }
 
 std::vector<TMenuSource> ReadMenuFolder(const std::string& folder) {
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".toml")
-            files.push_back(entry.path().string());
-    if (ec) RaiseError(folder + ": cannot read the folder");
-    std::sort(files.begin(), files.end());
-    std::vector<TMenuSource> menus;
-    for (const auto& f : files)
-        menus.push_back(ReadMenuSource(f));
-    return menus;
+    return ReadSourceFolder<TMenuSource>(folder, ".toml", ReadMenuSource);
 }
 
 std::string FormatMenuSource(const TMenuDef& d) {

@@ -1,5 +1,7 @@
 #include "tools/databuilder/TextFile.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,4 +13,15 @@ std::string ReadTextFile(const std::string& file, const std::string& where) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::vector<std::string> ListSourceFiles(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file() && entry.path().extension() == extension)
+            files.push_back(entry.path().string());
+    if (ec) RaiseError(folder + ": cannot read the folder");
+    std::sort(files.begin(), files.end());
+    return files;
 }

@@ -54,17 +54,7 @@ TTextSource ReadTextSource(const std::string& file) {
 }
 
 std::vector<TTextSource> ReadTextFolder(const std::string& folder) {
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".txt")
-            files.push_back(entry.path().string());
-    if (ec) RaiseError(folder + ": cannot read the folder");
-    std::sort(files.begin(), files.end());
-    std::vector<TTextSource> tables;
-    for (const auto& f : files)
-        tables.push_back(ReadTextSource(f));
-    return tables;
+    return ReadSourceFolder<TTextSource>(folder, ".txt", ReadTextSource);
 }
 
 std::string FormatTextSource(const std::vector<std::string>& lines) {
