@@ -37,7 +37,8 @@ public:
     TFont Font;
     TPen Pen;
     TBrush Brush;
-    // SetBkMode(TRANSPARENT): only the glyphs are drawn; otherwise a box in Brush.Color behind them.
+    // SetBkMode(TRANSPARENT): only the glyphs are drawn; otherwise a box in Brush.Color behind
+    // them.
     bool TransparentBackground = false;
 
     void TextOut(int x, int y, std::string_view text);

@@ -7,7 +7,8 @@
 std::string Cp1250ToUtf8(std::string_view text);
 // Nothing for a code point that cp1250 cannot hold.
 std::optional<char> UnicodeToCp1250(char32_t codePoint);
-// False (and the offset of the first bad character in *badOffset) when a character has no cp1250 byte.
+// False (and the offset of the first bad character in *badOffset) when a character has no cp1250
+// byte.
 bool Utf8ToCp1250(std::string_view utf8, std::string& out, size_t* badOffset = nullptr);
 
 // Lower and upper case by the cp1250 rules (A-Z, and the accented letters of the code page).

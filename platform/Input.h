@@ -19,7 +19,8 @@ enum TDXInputState : uint8_t {
 class TDXInput {
 public:
     // Keyboard by the fixed key assignment, controllers (dead zone 50 of a range of 1000,
-    // hot-plug), and the mouse (movement since the last poll as directions, its buttons as buttons).
+    // hot-plug), and the mouse (movement since the last poll as directions, its buttons as
+    // buttons).
     void Update();
     bool Has(TDXInputState state) const { return States.test(state); }
     std::bitset<36> States;

@@ -70,7 +70,8 @@ private:
 
 class TDXImageList {
 public:
-    // Replaces the contents. Errors: "Cannot open file %s", "Invalid stream format", "Stream read error".
+    // Replaces the contents. Errors: "Cannot open file %s", "Invalid stream format", "Stream read
+    // error".
     void LoadFromFile(const std::string& fileName);
     void Clear();
     int Count() const { return static_cast<int>(FItems.size()); }

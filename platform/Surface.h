@@ -50,7 +50,8 @@ public:
     }
 
     void Fill(TColor color);
-    // Adds the colour to every pixel of the rectangle, per channel and saturating; black changes nothing.
+    // Adds the colour to every pixel of the rectangle, per channel and saturating; black changes
+    // nothing.
     void FillRectAdd(const TRect& rect, TColor color);
 
     // Grows with every change of this surface, and with every writable access (a pointer from
