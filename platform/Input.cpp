@@ -119,6 +119,7 @@ void TDXInput::Update() {
     }
     FLastMouse = mouse;
     FHaveLastMouse = true;
+    PollMouseButtons();
     for (int button = 0; button < 3; ++button)
         if (PlatformState::MouseButton(button)) SetButton(States, button);
 }
@@ -137,8 +138,7 @@ void SimulateControllerState(TDXInputState state, bool held) {
 
 void PlatformState::ReleaseAllInput() {
     HeldKeys.reset();
-    for (int button = 0; button < 3; ++button)
-        SetMouseButton(button, false);
+    ReleaseMouseButtons();
 }
 
 void PlatformState::CloseInputDevices() {

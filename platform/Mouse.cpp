@@ -5,8 +5,18 @@
 #include "platform/PlatformState.h"
 
 namespace {
+constexpr int ButtonCount = 3;
 TPoint MousePosition{};
-bool MouseButtons[3] = {};
+// What the window's events say right now.
+bool HeldButtons[ButtonCount] = {};
+// A press came since the last poll: a press and release within one tick still counts.
+bool PressedSincePoll[ButtonCount] = {};
+// What the game reads until the next poll.
+bool PolledButtons[ButtonCount] = {};
+
+bool ValidButton(int button) {
+    return button >= 0 && button < ButtonCount;
+}
 } // namespace
 
 void PlatformState::SetMousePosition(TPoint position) {
@@ -14,11 +24,25 @@ void PlatformState::SetMousePosition(TPoint position) {
 }
 
 void PlatformState::SetMouseButton(int button, bool down) {
-    if (button >= 0 && button < 3) MouseButtons[button] = down;
+    if (!ValidButton(button)) return;
+    HeldButtons[button] = down;
+    if (down) PressedSincePoll[button] = true;
+}
+
+void PlatformState::ReleaseMouseButtons() {
+    for (int button = 0; button < ButtonCount; ++button)
+        HeldButtons[button] = PressedSincePoll[button] = PolledButtons[button] = false;
 }
 
 bool PlatformState::MouseButton(int button) {
-    return button >= 0 && button < 3 && MouseButtons[button];
+    return ValidButton(button) && PolledButtons[button];
+}
+
+void PollMouseButtons() {
+    for (int button = 0; button < ButtonCount; ++button) {
+        PolledButtons[button] = HeldButtons[button] || PressedSincePoll[button];
+        PressedSincePoll[button] = false;
+    }
 }
 
 TPoint GetCursorPos() {
@@ -26,7 +50,7 @@ TPoint GetCursorPos() {
 }
 
 bool IsLeftButtonDown() {
-    return MouseButtons[0];
+    return PolledButtons[0];
 }
 
 void ShowCursor(bool show) {
@@ -35,5 +59,6 @@ void ShowCursor(bool show) {
 
 void SimulateMouse(TPoint position, bool leftDown) {
     MousePosition = position;
-    MouseButtons[0] = leftDown;
+    HeldButtons[0] = PolledButtons[0] = leftDown;
+    PressedSincePoll[0] = false;
 }

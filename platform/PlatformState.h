@@ -7,6 +7,8 @@ namespace PlatformState {
 // Back-surface pixels; button 0 left, 1 right, 2 middle.
 void SetMousePosition(TPoint position);
 void SetMouseButton(int button, bool down);
+void ReleaseMouseButtons();
+// As the last poll took it.
 bool MouseButton(int button);
 // Focus lost: no key or button stays held.
 void ReleaseAllInput();

@@ -77,12 +77,12 @@ x_shot main
 check "the window shows a picture" gt "$(channel "$(x_mean main 0 0 640 480)" 3)" 10
 check "the FPS overlay is drawn" gt "$(x_count_colour main 5 5 70 20 red)" 15
 
-STEP="information and back"
-x_press 320 324
+STEP="information and back by quick clicks"
+x_click 320 324
 park
 x_shot info
 check "the information text replaces the menu picture" gt "$(x_diff main info 250 20 380 340)" 20000
-x_press 120 440
+x_click 120 440
 park
 x_shot main2
 check "back on the main menu" lt "$(x_diff main main2 190 150 260 270)" 200

@@ -64,6 +64,14 @@ x_press() { # X Y
     sleep "${X_PRESS_WAIT:-1.0}"
 }
 
+# A quick click: down and up with no time between, as a tap on a touchpad gives it; both
+# usually reach the game between two of its frames.
+x_click() { # X Y
+    x_move "$1" "$2"
+    xdotool click 1
+    sleep "${X_PRESS_WAIT:-1.0}"
+}
+
 x_key() { xdotool key "$@"; sleep 0.1; }
 
 # Holds a key for a time in seconds.

@@ -10,6 +10,8 @@
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
 #include "platform/Form.h"
+#include "platform/Input.h"
+#include "platform/Mouse.h"
 #include "platform/Sound.h"
 #include "platform/Timer.h"
 
@@ -49,7 +51,65 @@ void PushKey(SDL_Keycode key, SDL_Scancode scan, Uint16 mod) {
     SDL_PushEvent(&e);
 }
 
+void PushMouseButton(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
 } // namespace
+
+// A press and its release between two ticks, as a tap or a synthetic click gives them, must
+// read as one tick with the button down; one held across ticks reads down until released.
+TEST(Application, MouseButtonsPressedBetweenTwoPollsAreSeenOnce) {
+    TKeyForm form;
+    TDXTimer timer;
+    timer.Interval = 1;
+    timer.Enabled = true;
+    TDXInput input;
+    struct TStep {
+        std::vector<std::pair<Uint32, Uint8>> Events; // pushed before the tick's poll
+        bool Left, Right;
+    };
+    const TStep steps[] = {
+        {{}, false, false},
+        {{{SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT}, {SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT}}, true, false},
+        {{}, false, false},
+        {{{SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT}}, false, true},
+        {{}, false, true},
+        {{{SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT},
+          {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT},
+          {SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT},
+          {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT}},
+         true, false},
+        {{{SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT}}, false, false},
+    };
+    size_t step = 0;
+    timer.OnTimer = [&](int) {
+        // The events pushed at the end of the last tick have been dispatched by now.
+        if (step > 0) {
+            input.Update();
+            const TStep& s = steps[step - 1];
+            EXPECT_EQ(IsLeftButtonDown(), s.Left) << "step " << step - 1;
+            EXPECT_EQ(input.Has(isButton1), s.Left) << "step " << step - 1;
+            EXPECT_EQ(input.Has(isButton2), s.Right) << "step " << step - 1;
+        }
+        if (step == std::size(steps)) {
+            form.Close();
+            return;
+        }
+        for (const auto& [type, button] : steps[step].Events)
+            PushMouseButton(type, button, 20, 30);
+        ++step;
+    };
+    Application::Run(form, timer);
+    EXPECT_EQ(step, std::size(steps));
+    EXPECT_EQ(GetCursorPos(), (TPoint{20, 30}));
+    SimulateMouse({0, 0}, false);
+}
 
 TEST(Timer, FrameRateIsTheTickCountOfTheLastSecond) {
     TDXTimer timer;
