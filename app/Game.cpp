@@ -7,6 +7,7 @@
 #include "data/MapList.h"
 #include "data/MenuList.h"
 #include "data/TextList.h"
+#include "engine/Engine.h"
 #include "ingame/IngameC.h"
 #include "platform/Application.h"
 #include "platform/Display.h"
@@ -67,8 +68,8 @@ TGAME::TGAME(TF* form) {
     CommonTexts = &form->CommonTexts;
     MapList = &form->MapList;
     try {
-        LoadResources(0);
-        LoadResources(1);
+        LoadResources(ResourcesCommon);
+        LoadResources(ResourcesMenuScreens);
         Settings = TGameSettings{};
         LoadSettings();
         // The colour table of the picture lists only matters to a palette display; this one
@@ -77,7 +78,7 @@ TGAME::TGAME(TF* form) {
         Cursor = new TDXCursor(this);
         Panel = new TDXTool(this, TRect{0, 0, 0, 0});
         Menu->Active = true;
-        SetState(0);
+        SetState(StateMainMenu);
     } catch (...) {
         FreeOwned();
         ShowCursor(true);
@@ -110,6 +111,12 @@ TGameLists TGAME::Lists() const {
                       Faces,    CommonWaves,  IGSounds, MenuList,    CommonTexts, MapList};
 }
 
+std::optional<int> TGAME::ActorCount() const {
+    if (State != StateInGame || !Ingame || Ingame->Screen != ScreenMission || !Ingame->Engine)
+        return std::nullopt;
+    return Ingame->Engine->ActorCount();
+}
+
 const TMenuD& TGAME::FindMenu(const std::string& name) const {
     return *MenuList->Items->Find(name)->Menu;
 }
@@ -121,13 +128,13 @@ void TGAME::ReplacePanel(TDXTool* panel) {
 
 void TGAME::LoadResources(uint8_t group) {
     switch (group) {
-    case 0:
+    case ResourcesCommon:
         CommonImages->LoadFromFile("data/com.dgr");
         MenuList->LoadFromFile("data/menudef.dmn");
         CommonWaves->LoadFromFile("data/com.dsn");
         CommonTexts->LoadFromFile("data/com.dtx");
         break;
-    case 1:
+    case ResourcesMenuScreens:
         IGImages->Clear();
         AgentFrames->Clear();
         MapList->Clear();
@@ -136,7 +143,7 @@ void TGAME::LoadResources(uint8_t group) {
         Faces->Clear();
         NGImages->LoadFromFile("data/ng.dgr");
         break;
-    case 2:
+    case ResourcesInGame:
         NGImages->Clear();
         IGImages->LoadFromFile("data/ig.dgr");
         AgentFrames->LoadFromFile("data/agents.dgr");
@@ -154,11 +161,11 @@ void TGAME::LoadResources(uint8_t group) {
 void TGAME::SetState(uint8_t state) {
     State = state;
     switch (state) {
-    case 0:
+    case StateMainMenu:
         Menu->LoadDefinition(FindMenu("main"));
         Menu->Active = true;
         break;
-    case 2: {
+    case StateStory: {
         auto* table = new TDXTable(this, TRect{30, 50, 610, 400});
         ReplacePanel(table);
         table->LoadText(1);
@@ -168,14 +175,14 @@ void TGAME::SetState(uint8_t state) {
         Menu->Active = true;
         break;
     }
-    case 3:
-    case 4:
-        Menu->LoadDefinition(FindMenu(state == 3 ? "loadgame" : "newgame"));
+    case StateLoadGame:
+    case StateNewGame:
+        Menu->LoadDefinition(FindMenu(state == StateLoadGame ? "loadgame" : "newgame"));
         Menu->Active = true;
         DxDraw->Surface.FillRectAdd(ScreenRect, ScreenTint);
         ReplacePanel(new TDXBkg(this, TRect{0, 0, 640, 480}));
         break;
-    case 5: {
+    case StateInformation: {
         auto* table = new TDXTable(this, TRect{240, 0, 400, 480});
         ReplacePanel(table);
         table->LoadText(0);
@@ -192,30 +199,30 @@ void TGAME::SetState(uint8_t state) {
 void TGAME::Draw() {
     TSurface& surface = DxDraw->Surface;
     switch (State) {
-    case 0:
+    case StateMainMenu:
         NGImages->Find("menubkg").Draw(surface, 0, 0, 0);
         Menu->Draw();
         DrawCaption(DxDraw, 10, 465, VersionText, "Arial", Yellow, 8);
         break;
-    case 2:
+    case StateStory:
         NGImages->Find("storybkg").Draw(surface, 0, 0, 0);
         DrawPanel(Panel);
         Menu->Draw();
         break;
-    case 3:
-    case 4:
+    case StateLoadGame:
+    case StateNewGame:
         DrawPanel(Panel);
         Menu->Draw();
         break;
-    case 5:
+    case StateInformation:
         Menu->Draw();
         DrawPanel(Panel);
         CommonImages->Find("logo").Draw(surface, 390, 380, 0);
         break;
-    case 7:
+    case StateInGame:
         if (Ingame) Ingame->Draw();
         break;
-    case 8:
+    case StateLoading:
         DrawMessageBox(DxDraw, BannerRect, LoadingText, CommonImages->Find("menu"), BannerFace,
                        Yellow, BannerSize);
         // Presented at once: the banner stays up while the game loads.
@@ -224,7 +231,7 @@ void TGAME::Draw() {
     default:
         break;
     }
-    if (State != 6 && State != 8) Cursor->Draw();
+    if (State != StateClosing && State != StateLoading) Cursor->Draw();
 }
 
 void TGAME::Update() {
@@ -236,62 +243,62 @@ void TGAME::Update() {
         if (form->Closed()) return;
     }
     if (auto* table = dynamic_cast<TDXTable*>(Panel); table && table->Scrollable) table->Update();
-    if (State == 7 && Ingame) Ingame->Update();
+    if (State == StateInGame && Ingame) Ingame->Update();
 }
 
 void TGAME::HandleMenu() {
     const int32_t selected = Menu->Selected;
     switch (State) {
-    case 0:
+    case StateMainMenu:
         switch (selected) {
-        case 1:
-            SetState(4);
+        case MainMenuNewGame:
+            SetState(StateNewGame);
             break;
-        case 2:
-            SetState(3);
+        case MainMenuLoadGame:
+            SetState(StateLoadGame);
             break;
-        case 3:
-            SetState(5);
+        case MainMenuInformation:
+            SetState(StateInformation);
             break;
-        case 4:
+        case MainMenuQuit:
             Form->Quit();
             return;
         default:
             break;
         }
         break;
-    case 2:
+    case StateStory:
         StartGame();
         break;
-    case 3:
-        if (selected == 11)
-            SetState(0);
+    case StateLoadGame:
+        if (selected == LoadGameBack)
+            SetState(StateMainMenu);
         else
             Menu->Active = true;
         break;
-    case 4:
+    case StateNewGame:
         switch (selected) {
-        case 1:
-            SetState(2);
+        case NewGameCampaign:
+            SetState(StateStory);
             break;
-        case 2:
-            SetState(3);
+        case NewGameLoadGame:
+            SetState(StateLoadGame);
             break;
-        case 3:
-            SetState(0);
+        case NewGameBack:
+            SetState(StateMainMenu);
             break;
         default:
             Menu->Active = true;
             break;
         }
         break;
-    case 5:
-        if (selected == 2)
-            SetState(0);
+    case StateInformation:
+        if (selected == InformationBack)
+            SetState(StateMainMenu);
         else
             Menu->Active = true;
         break;
-    case 7:
+    case StateInGame:
         if (Ingame) Ingame->HandleMenu();
         break;
     default:
@@ -300,37 +307,37 @@ void TGAME::HandleMenu() {
 }
 
 void TGAME::KeyDown(uint16_t key, TShiftState shift) {
-    if (State == 7 && Ingame) Ingame->KeyDown(key, shift);
+    if (State == StateInGame && Ingame) Ingame->KeyDown(key, shift);
 }
 
 void TGAME::KeyPress(char key) {
-    if (State == 7 && Ingame) Ingame->KeyPress(key);
+    if (State == StateInGame && Ingame) Ingame->KeyPress(key);
 }
 
 void TGAME::StartGame() {
     TGameStart start;
-    if (State == 2) {
-        start.Mode = 1;
+    if (State == StateStory) {
+        start.Mode = StartCampaign;
         start.Slot = 0;
-    } else if (State == 1) {
-        start.Mode = 0;
+    } else if (State == StateUnused) {
+        start.Mode = StartSingleMission;
         start.Slot = 0;
     } else {
-        start.Mode = 2;
+        start.Mode = StartFromSlot;
         start.Slot = static_cast<uint8_t>(Menu->Selected & 0xFF);
     }
-    SetState(8);
+    SetState(StateLoading);
     ::Sleep(StartDelayMs);
-    LoadResources(2);
+    LoadResources(ResourcesInGame);
     delete Ingame;
     Ingame = nullptr;
     Ingame = new TIngame(this, start);
-    SetState(7);
+    SetState(StateInGame);
 }
 
 void TGAME::EndGame() {
-    LoadResources(1);
-    SetState(0);
+    LoadResources(ResourcesMenuScreens);
+    SetState(StateMainMenu);
     delete Ingame;
     Ingame = nullptr;
 }
@@ -344,7 +351,7 @@ void TGAME::Shutdown() {
             delete Self;
         }
     } freeGame{this};
-    SetState(6);
+    SetState(StateClosing);
     DxDraw->Surface.Fill(0);
     DrawMessageBox(DxDraw, BannerRect, ClosingText, CommonImages->Find("menu"),
                    Menu->CaptionFont.Name, Yellow, BannerSize);

@@ -1,12 +1,11 @@
 #include "app/Main.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "app/Game.h"
-#include "engine/Engine.h"
-#include "ingame/IngameC.h"
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
 #include "platform/Keys.h"
@@ -101,9 +100,8 @@ void TF::DrawOverlays() {
     canvas.Font.Style = 0;
     if (Game->Settings.ShowFrameRate)
         canvas.TextOut(5, 5, "FPS: " + std::to_string(DXTimer.FrameRate()));
-    if (Game->State == 7 && Game->Ingame && Game->Ingame->Screen == ScreenMission &&
-        Game->Ingame->Engine)
-        canvas.TextOut(5, 45, "count: " + std::to_string(Game->Ingame->Engine->ActorCount()));
+    if (const std::optional<int> actors = Game->ActorCount())
+        canvas.TextOut(5, 45, "count: " + std::to_string(*actors));
     canvas.Font.Size = 10;
     canvas.Font.Name = "Arial";
     canvas.TextOut(305, 5, "Alt+Enter =Toggle FullScreen");

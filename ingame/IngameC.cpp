@@ -71,12 +71,12 @@ TIngame::~TIngame() {
 }
 
 void TIngame::Start(uint8_t mode) {
-    if (mode == 0) {
+    if (mode == StartSingleMission) {
         MissionKind = MissionSingle;
         Mission->LoadMap("Single");
     } else {
-        // Mode 1 is the campaign. Mode 2 (a start from a chosen slot) has no meaning of its own
-        // yet; it starts the campaign too, so that every start has a mission and a screen.
+        // A start from a chosen slot has no meaning of its own yet; it starts the campaign too,
+        // so that every start has a mission and a screen.
         MissionKind = MissionCampaign;
         Mission->LoadMap(Campaign[1]);
     }
@@ -238,22 +238,22 @@ void TIngame::HandleMenu() {
 
 void TIngame::HandleMainMenu(int32_t button) {
     switch (button) {
-    case 1:
+    case BaseStartMission:
         SetScreen(ScreenMission);
         break;
-    case 2:
+    case BaseBriefing:
         SetScreen(ScreenBriefing);
         break;
-    case 3:
+    case BaseEquipment:
         SetScreen(ScreenEquipment);
         break;
-    case 4:
+    case BaseResearch:
         SetScreen(ScreenResearch);
         break;
-    case 5:
+    case BaseOptions:
         SetScreen(ScreenOptions);
         break;
-    case 8:
+    case BaseLeaveGame:
         // Frees this object: nothing of it may be touched afterwards.
         Game->EndGame();
         return;

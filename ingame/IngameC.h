@@ -70,6 +70,15 @@ inline constexpr uint8_t ScreenResearch = 3;
 inline constexpr uint8_t ScreenMission = 4;
 inline constexpr uint8_t ScreenOptions = 5;
 
+// The buttons of the main screen, as Menu->Selected numbers them; the other screens name theirs
+// in their own files.
+inline constexpr int32_t BaseStartMission = 1;
+inline constexpr int32_t BaseBriefing = 2;
+inline constexpr int32_t BaseEquipment = 3;
+inline constexpr int32_t BaseResearch = 4;
+inline constexpr int32_t BaseOptions = 5;
+inline constexpr int32_t BaseLeaveGame = 8;
+
 // MissionKind values.
 inline constexpr uint8_t MissionCampaign = 0;
 inline constexpr uint8_t MissionSingle = 1;

@@ -51,7 +51,7 @@ TEST_F(RunnerTest, ClicksWalkTheMenusAndTheFourthButtonEndsTheGame) {
                        "expect-running\n");
     EXPECT_TRUE(r.Ok()) << r.ScriptError << r.ExpectationFailure;
     ASSERT_NE(Game, nullptr);
-    EXPECT_EQ(Game->State, 5);
+    EXPECT_EQ(Game->State, StateInformation);
     EXPECT_EQ(Game->FrameTime, 10);
     EXPECT_TRUE(fs::exists("info.png"));
 
@@ -65,9 +65,9 @@ TEST_F(RunnerTest, AHeldButtonThatIsTooShortChoosesNothing) {
     EXPECT_TRUE(r.Ok());
     ASSERT_NE(Game, nullptr);
     // The press is pending: released early, it still completes 300 ms later.
-    EXPECT_EQ(Game->State, 0);
+    EXPECT_EQ(Game->State, StateMainMenu);
     Run("wait 10\n");
-    EXPECT_EQ(Game->State, 5);
+    EXPECT_EQ(Game->State, StateInformation);
 }
 
 TEST_F(RunnerTest, EscapeEndsAndTheExpectationsAreChecked) {

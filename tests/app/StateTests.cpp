@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(StateTest, EveryMainMenuPathWithItsMenuPanelAndResources) {
-    EXPECT_EQ(Game->State, 0);
+    EXPECT_EQ(Game->State, StateMainMenu);
     EXPECT_EQ(Game->Menu->ButtonCount, 4);
     EXPECT_TRUE(Game->Menu->Active);
     EXPECT_EQ(PanelAs<TDXTable>(), nullptr);
@@ -41,55 +41,55 @@ TEST_F(StateTest, EveryMainMenuPathWithItsMenuPanelAndResources) {
     EXPECT_EQ(Game->IGImages->Count(), 0);
 
     // New game and back.
-    Choose(1);
-    EXPECT_EQ(Game->State, 4);
+    Choose(MainMenuNewGame);
+    EXPECT_EQ(Game->State, StateNewGame);
     EXPECT_EQ(Game->Menu->ButtonCount, 3);
     EXPECT_NE(PanelAs<TDXBkg>(), nullptr);
     for (int k : {4, 5}) { // buttons past the screen's handler only make the menu live again
         Game->Menu->Selected = k;
         Game->Menu->Active = false;
         Game->HandleMenu();
-        EXPECT_EQ(Game->State, 4);
+        EXPECT_EQ(Game->State, StateNewGame);
         EXPECT_TRUE(Game->Menu->Active);
     }
-    Choose(3);
-    EXPECT_EQ(Game->State, 0);
+    Choose(NewGameBack);
+    EXPECT_EQ(Game->State, StateMainMenu);
 
     // Load game: every slot keeps the screen, 11 goes back.
-    Choose(2);
-    EXPECT_EQ(Game->State, 3);
+    Choose(MainMenuLoadGame);
+    EXPECT_EQ(Game->State, StateLoadGame);
     EXPECT_EQ(Game->Menu->ButtonCount, 11);
-    for (int k = 1; k <= 10; ++k) {
+    for (int k = 1; k < LoadGameBack; ++k) {
         Choose(k);
-        ASSERT_EQ(Game->State, 3) << k;
+        ASSERT_EQ(Game->State, StateLoadGame) << k;
         ASSERT_TRUE(Game->Menu->Active) << k;
     }
-    Choose(11);
-    EXPECT_EQ(Game->State, 0);
+    Choose(LoadGameBack);
+    EXPECT_EQ(Game->State, StateMainMenu);
 
     // Information: its table, button 1 keeps the screen, 2 goes back.
-    Choose(3);
-    EXPECT_EQ(Game->State, 5);
+    Choose(MainMenuInformation);
+    EXPECT_EQ(Game->State, StateInformation);
     ASSERT_NE(PanelAs<TDXTable>(), nullptr);
     EXPECT_EQ(PanelAs<TDXTable>()->Lines.size(), size_t(Fx::InfoLines));
     EXPECT_EQ(PanelAs<TDXTable>()->Lines[0], "Info \xF8\xE1\x64\x65k 0");
     EXPECT_TRUE(PanelAs<TDXTable>()->Scrollable);
     Choose(1);
-    EXPECT_EQ(Game->State, 5);
-    Choose(2);
-    EXPECT_EQ(Game->State, 0);
+    EXPECT_EQ(Game->State, StateInformation);
+    Choose(InformationBack);
+    EXPECT_EQ(Game->State, StateMainMenu);
 
     // New game, load game from there, back.
-    Choose(1);
-    Choose(2);
-    EXPECT_EQ(Game->State, 3);
-    Choose(11);
-    EXPECT_EQ(Game->State, 0);
+    Choose(MainMenuNewGame);
+    Choose(NewGameLoadGame);
+    EXPECT_EQ(Game->State, StateLoadGame);
+    Choose(LoadGameBack);
+    EXPECT_EQ(Game->State, StateMainMenu);
 
     // The story: its table, its renamed and moved button.
-    Choose(1);
-    Choose(1);
-    EXPECT_EQ(Game->State, 2);
+    Choose(MainMenuNewGame);
+    Choose(NewGameCampaign);
+    EXPECT_EQ(Game->State, StateStory);
     ASSERT_NE(PanelAs<TDXTable>(), nullptr);
     EXPECT_EQ(PanelAs<TDXTable>()->Lines.size(), size_t(Fx::StoryLines));
     EXPECT_EQ(Game->Menu->Button(1).Caption, "Dal\x9A\xED");
@@ -98,7 +98,7 @@ TEST_F(StateTest, EveryMainMenuPathWithItsMenuPanelAndResources) {
 
     // The fixture has no in-game files: the start stops at the loading banner with the error.
     Choose(1);
-    EXPECT_EQ(Game->State, 8);
+    EXPECT_EQ(Game->State, StateLoading);
     const auto errors = TakeReportedErrors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Cannot open file data/ig.dgr");
@@ -107,9 +107,9 @@ TEST_F(StateTest, EveryMainMenuPathWithItsMenuPanelAndResources) {
 }
 
 TEST_F(StateTest, TheStoryTableScrollsWhileTheButtonIsHeld) {
-    Choose(1);
-    Choose(1);
-    ASSERT_EQ(Game->State, 2);
+    Choose(MainMenuNewGame);
+    Choose(NewGameCampaign);
+    ASSERT_EQ(Game->State, StateStory);
     TDXTable* table = PanelAs<TDXTable>();
     ASSERT_TRUE(table->Scrollable);
     SimulateMouse({602 + 10, 412 + 10}, true);
@@ -118,16 +118,16 @@ TEST_F(StateTest, TheStoryTableScrollsWhileTheButtonIsHeld) {
     SimulateMouse({602 + 10, 412 + 10}, false);
     Frame(5);
     EXPECT_EQ(table->TopLine, 5);
-    EXPECT_EQ(Game->State, 2);
+    EXPECT_EQ(Game->State, StateStory);
 }
 
 TEST_F(StateTest, EachVisitOfTheTintedScreensBrightensTheBackground) {
     const uint16_t start = PixelAt(100, 300);
     ASSERT_EQ(start, Px(Fx::MenuBkg));
-    Choose(1);
+    Choose(MainMenuNewGame);
     Frame();
     const uint16_t once = PixelAt(100, 300);
-    Choose(2);
+    Choose(NewGameLoadGame);
     Frame();
     const uint16_t twice = PixelAt(100, 300);
     EXPECT_EQ(once >> 11, start >> 11); // red is not tinted
@@ -135,14 +135,14 @@ TEST_F(StateTest, EachVisitOfTheTintedScreensBrightensTheBackground) {
     EXPECT_GT(Blue(once), Blue(start));
     EXPECT_GT(Green(twice), Green(once));
     EXPECT_GT(Blue(twice), Blue(once));
-    Choose(11);
+    Choose(LoadGameBack);
     Frame();
     EXPECT_EQ(PixelAt(100, 300), start);
 }
 
 TEST_F(StateTest, TheFourthMainMenuButtonEndsAfterTheClosingBanner) {
     const uint64_t flips = Form->DxDraw.FlipCount();
-    Choose(4);
+    Choose(MainMenuQuit);
     EXPECT_EQ(Game, nullptr);
     EXPECT_TRUE(Form->Closed());
     EXPECT_EQ(Form->ExitCode, 0);
@@ -153,8 +153,8 @@ TEST_F(StateTest, TheFourthMainMenuButtonEndsAfterTheClosingBanner) {
 }
 
 TEST_F(StateTest, EscapeEndsTheProgramFromAnyScreen) {
-    Choose(3);
-    ASSERT_EQ(Game->State, 5);
+    Choose(MainMenuInformation);
+    ASSERT_EQ(Game->State, StateInformation);
     uint16_t key = VK_ESCAPE;
     Form->FormKeyDown(key, 0);
     EXPECT_EQ(Game, nullptr);
@@ -168,13 +168,13 @@ TEST_F(StateTest, KeysOnMenuScreensChangeNothing) {
         Form->FormKeyDown(key, ssAlt);
         Form->FormKeyPress('a');
     }
-    EXPECT_EQ(Game->State, 0);
+    EXPECT_EQ(Game->State, StateMainMenu);
     EXPECT_TRUE(Game->Menu->Active);
     ExpectNoErrors();
 }
 
 TEST_F(StateTest, AltEnterSwitchesToFullScreenAndBack) {
-    Choose(3);
+    Choose(MainMenuInformation);
     for (bool full : {true, false}) {
         uint16_t key = VK_RETURN;
         Form->FormKeyDown(key, ssAlt);
@@ -184,7 +184,7 @@ TEST_F(StateTest, AltEnterSwitchesToFullScreenAndBack) {
         EXPECT_FALSE(Game->Settings.FullScreen);
         Frame();
     }
-    EXPECT_EQ(Game->State, 5);
+    EXPECT_EQ(Game->State, StateInformation);
     ExpectNoErrors();
 }
 
@@ -196,7 +196,7 @@ TEST_F(StateTest, AnErrorInATickIsReportedAndTheLoopGoesOn) {
     EXPECT_EQ(errors[0], "Image 'menu' not found");
     EXPECT_FALSE(Form->Closed());
     ASSERT_NE(Game, nullptr);
-    Game->LoadResources(0);
+    Game->LoadResources(ResourcesCommon);
     Frame();
     ExpectNoErrors();
 }
@@ -303,13 +303,13 @@ protected:
 };
 
 TEST_F(BuiltDataTest, NewGameStoryLoadingGameInProgressAndBack) {
-    Choose(1);
-    ASSERT_EQ(Game->State, 4);
-    Choose(1);
-    ASSERT_EQ(Game->State, 2);
-    Choose(1);
+    Choose(MainMenuNewGame);
+    ASSERT_EQ(Game->State, StateNewGame);
+    Choose(NewGameCampaign);
+    ASSERT_EQ(Game->State, StateStory);
+    Choose(1); // any button of the story starts the game
     ExpectNoErrors();
-    ASSERT_EQ(Game->State, 7);
+    ASSERT_EQ(Game->State, StateInGame);
     ASSERT_NE(Game->Ingame, nullptr);
     EXPECT_EQ(Game->NGImages->Count(), 0);
     EXPECT_GT(Game->IGImages->Count(), 0);
@@ -338,7 +338,7 @@ TEST_F(BuiltDataTest, NewGameStoryLoadingGameInProgressAndBack) {
     ExpectNoErrors();
 
     Game->EndGame();
-    EXPECT_EQ(Game->State, 0);
+    EXPECT_EQ(Game->State, StateMainMenu);
     EXPECT_EQ(Game->Ingame, nullptr);
     EXPECT_GT(Game->NGImages->Count(), 0);
     EXPECT_EQ(Game->IGImages->Count(), 0);

@@ -110,17 +110,17 @@ protected:
 
     // Main menu, new game, story: the road a player takes into a game.
     TIngame* StartByMouse() {
+        Click(MainMenuNewGame);
+        EXPECT_EQ(Game->State, StateNewGame);
+        Click(NewGameCampaign);
+        EXPECT_EQ(Game->State, StateStory);
         Click(1);
-        EXPECT_EQ(Game->State, 4);
-        Click(1);
-        EXPECT_EQ(Game->State, 2);
-        Click(1);
-        EXPECT_EQ(Game->State, 7) << ErrorsText();
+        EXPECT_EQ(Game->State, StateInGame) << ErrorsText();
         return Game->Ingame;
     }
 
     TIngame* StartDirect() {
-        Game->SetState(2);
+        Game->SetState(StateStory);
         Game->StartGame();
         EXPECT_NE(Game->Ingame, nullptr);
         return Game->Ingame;
@@ -156,9 +156,9 @@ TEST_F(IngameTest, StartModesChooseMissionAndView) {
         const char* Map;
         uint8_t Kind;
         uint8_t Columns;
-    } cases[] = {{0, "Single", MissionSingle, 5},
-                 {1, "C1", MissionCampaign, 9},
-                 {2, "C1", MissionCampaign, 9}};
+    } cases[] = {{StartSingleMission, "Single", MissionSingle, 5},
+                 {StartCampaign, "C1", MissionCampaign, 9},
+                 {StartFromSlot, "C1", MissionCampaign, 9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Mode);
         delete Game->Ingame;
@@ -179,10 +179,10 @@ TEST_F(IngameTest, MainScreenButtonsLeadToScreensAndBack) {
         int Button;
         uint8_t Screen;
         int Back;
-    } cases[] = {{2, ScreenBriefing, 1},
-                 {3, ScreenEquipment, 1},
-                 {4, ScreenResearch, 1},
-                 {5, ScreenOptions, 1}};
+    } cases[] = {{BaseBriefing, ScreenBriefing, 1},
+                 {BaseEquipment, ScreenEquipment, 1},
+                 {BaseResearch, ScreenResearch, 1},
+                 {BaseOptions, ScreenOptions, 1}};
     TSettingsFileGuard settingsFile; // leaving the options screen saves
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Button);
@@ -203,7 +203,7 @@ TEST_F(IngameTest, MainScreenButtonsLeadToScreensAndBack) {
 
 TEST_F(IngameTest, BriefingShowsCurrentMapTextAndAnyButtonReturns) {
     TIngame* in = StartDirect();
-    Choose(2);
+    Choose(BaseBriefing);
     ASSERT_EQ(in->Screen, ScreenBriefing);
     auto* table = dynamic_cast<TDXTable*>(in->Panel.get());
     ASSERT_NE(table, nullptr);
@@ -215,7 +215,7 @@ TEST_F(IngameTest, BriefingShowsCurrentMapTextAndAnyButtonReturns) {
     EXPECT_EQ(Game->Menu->Button(1).Top, 437);
     Click(1);
     EXPECT_EQ(in->Screen, ScreenMain);
-    Choose(2);
+    Choose(BaseBriefing);
     Choose(7);
     EXPECT_EQ(in->Screen, ScreenMain);
 }
@@ -223,9 +223,11 @@ TEST_F(IngameTest, BriefingShowsCurrentMapTextAndAnyButtonReturns) {
 TEST_F(IngameTest, MissionButtonStartsEngineAndKonecEndsGame) {
     TIngame* in = StartByMouse();
     ASSERT_NE(in, nullptr);
-    Click(1);
+    EXPECT_EQ(Game->ActorCount(), std::nullopt); // the engine exists, but no mission is shown
+    Click(BaseStartMission);
     EXPECT_EQ(in->Screen, ScreenMission);
     EXPECT_EQ(in->Engine->ActorCount(), 612);
+    EXPECT_EQ(Game->ActorCount(), 612);
     EXPECT_FALSE(Game->Menu->Active);
     Tick(5);
     EXPECT_EQ(in->Screen, ScreenMission);
@@ -234,9 +236,9 @@ TEST_F(IngameTest, MissionButtonStartsEngineAndKonecEndsGame) {
     // A fresh game, left with button 8.
     delete Game->Ingame;
     Game->Ingame = nullptr;
-    Game->Ingame = new TIngame(Game, TGameStart{1, 0});
-    Click(8);
-    EXPECT_EQ(Game->State, 0);
+    Game->Ingame = new TIngame(Game, TGameStart{StartCampaign, 0});
+    Click(BaseLeaveGame);
+    EXPECT_EQ(Game->State, StateMainMenu);
     EXPECT_EQ(Game->Ingame, nullptr);
     EXPECT_TRUE(Game->Menu->Active);
     Tick(2);
@@ -245,7 +247,7 @@ TEST_F(IngameTest, MissionButtonStartsEngineAndKonecEndsGame) {
 
 TEST_F(IngameTest, SellArmourThenBuyKevlarVest) {
     TIngame* in = StartDirect();
-    Click(3);
+    Click(BaseEquipment);
     ASSERT_EQ(in->Screen, ScreenEquipment);
     TKit& kit = in->BaseData.Kit[1];
     int32_t& money = in->BaseData.Money[1];
@@ -275,7 +277,7 @@ TEST_F(IngameTest, SellArmourThenBuyKevlarVest) {
 
 TEST_F(IngameTest, RefusedPurchasesChangeNothingAndStaySilent) {
     TIngame* in = StartDirect();
-    Choose(3);
+    Choose(BaseEquipment);
     TKit& kit = in->BaseData.Kit[1];
     int32_t& money = in->BaseData.Money[1];
     struct {
@@ -303,13 +305,13 @@ TEST_F(IngameTest, RefusedPurchasesChangeNothingAndStaySilent) {
         EXPECT_EQ(money, c.Money);
         EXPECT_EQ(Plays("BuySell"), sounds);
         Choose(1);
-        Choose(3);
+        Choose(BaseEquipment);
     }
 }
 
 TEST_F(IngameTest, PurchasesAtExactPriceFillLowestFreeSlot) {
     TIngame* in = StartDirect();
-    Choose(3);
+    Choose(BaseEquipment);
     TKit& kit = in->BaseData.Kit[1];
     int32_t& money = in->BaseData.Money[1];
     kit.Weapons = {0, 0, 2, 0};
@@ -331,7 +333,7 @@ TEST_F(IngameTest, PurchasesAtExactPriceFillLowestFreeSlot) {
 
 TEST_F(IngameTest, ShopScrollingAndFacesStayInBounds) {
     TIngame* in = StartDirect();
-    Choose(3);
+    Choose(BaseEquipment);
     Choose(15);
     ASSERT_EQ(in->SelectedItem, 15);
     Choose(26);
@@ -361,7 +363,7 @@ TEST_F(IngameTest, ShopScrollingAndFacesStayInBounds) {
 
 TEST_F(IngameTest, EditedNameIsKept) {
     TIngame* in = StartDirect();
-    Choose(3);
+    Choose(BaseEquipment);
     auto field = [&] { return dynamic_cast<TDXEdit*>(in->Panel.get()); };
     ASSERT_NE(field(), nullptr);
     EXPECT_EQ(field()->Text, in->BaseData.MemberName[1]);
@@ -389,7 +391,7 @@ TEST_F(IngameTest, EditedNameIsKept) {
     retype("Petr");
     Choose(1);
     EXPECT_EQ(in->BaseData.MemberName[1], "Petr");
-    Choose(3);
+    Choose(BaseEquipment);
     EXPECT_EQ(field()->Text, "Petr");
     // Keys reach the field only on this screen.
     Choose(1);
@@ -400,7 +402,7 @@ TEST_F(IngameTest, EditedNameIsKept) {
 
 TEST_F(IngameTest, ResearchShowsEstimatesAndFillsShop) {
     TIngame* in = StartDirect();
-    Click(4);
+    Click(BaseResearch);
     ASSERT_EQ(in->Screen, ScreenResearch);
     auto* table = dynamic_cast<TDXTable*>(in->Panel.get());
     ASSERT_NE(table, nullptr);
@@ -433,7 +435,7 @@ TEST_F(IngameTest, ResearchShowsEstimatesAndFillsShop) {
 
 TEST_F(IngameTest, ResearchNavigationAndFullShop) {
     TIngame* in = StartDirect();
-    Choose(4);
+    Choose(BaseResearch);
     for (int b : {3, 4}) {
         SCOPED_TRACE(b);
         Choose(2);
@@ -464,7 +466,7 @@ TEST_F(IngameTest, ResearchNavigationAndFullShop) {
 
 TEST_F(IngameTest, OptionLevelsStopAtTheirBounds) {
     TIngame* in = StartDirect();
-    Choose(5);
+    Choose(BaseOptions);
     ASSERT_EQ(in->Screen, ScreenOptions);
     struct {
         int Button;
@@ -491,7 +493,7 @@ TEST_F(IngameTest, OptionLevelsStopAtTheirBounds) {
 TEST_F(IngameTest, OptionSwitchesActAtOnceAndLeavingSaves) {
     TSettingsFileGuard settingsFile;
     TIngame* in = StartDirect();
-    Choose(5);
+    Choose(BaseOptions);
     const TDXDrawOptions startOptions = Game->DxDraw->Options;
 
     Choose(6);
@@ -533,7 +535,7 @@ TEST_F(IngameTest, OptionSwitchesActAtOnceAndLeavingSaves) {
     // A new game in the same run starts from the changed level.
     delete Game->Ingame;
     Game->Ingame = nullptr;
-    Game->Ingame = new TIngame(Game, TGameStart{1, 0});
+    Game->Ingame = new TIngame(Game, TGameStart{StartCampaign, 0});
     EXPECT_EQ(Game->Ingame->Options.MoveLevel, 6);
 }
 
@@ -543,7 +545,7 @@ TEST_F(IngameTest, UnwritableSettingsFileIsReportedAndLeavesTheOptionsScreen) {
     namespace fs = std::filesystem;
     fs::permissions(settingsFile.Path(), fs::perms::owner_read | fs::perms::group_read);
     TIngame* in = StartDirect();
-    Choose(5);
+    Choose(BaseOptions);
     try {
         Choose(1);
         ADD_FAILURE() << "saving into a read-only file raised nothing";
@@ -557,7 +559,7 @@ TEST_F(IngameTest, UnwritableSettingsFileIsReportedAndLeavesTheOptionsScreen) {
 
 TEST_F(IngameTest, CursorShowsWhatTheSelectedButtonDoes) {
     TIngame* in = StartDirect();
-    Choose(3);
+    Choose(BaseEquipment);
     Choose(14);
     const TRect r = Game->Menu->ButtonRect(14);
     SimulateMouse(TPoint{r.Left + 2, r.Top + 2}, false);
@@ -575,7 +577,7 @@ TEST_F(IngameTest, CursorShowsWhatTheSelectedButtonDoes) {
 
 TEST_F(IngameTest, SelectionFrameIsDrawnAroundSelectedButton) {
     TIngame* in = StartDirect();
-    Choose(3);
+    Choose(BaseEquipment);
     const TDXBut& b = Game->Menu->Button(6);
     const int x = b.Left + b.Width / 2;
     const int y = b.Top - 3;
@@ -588,7 +590,7 @@ TEST_F(IngameTest, SelectionFrameIsDrawnAroundSelectedButton) {
     EXPECT_NE(before, red);
     // Briefing, equipment, research and options draw with the built data (the options screen is
     // left last, unsaved).
-    for (int button : {2, 3, 4, 5}) {
+    for (int button : {BaseBriefing, BaseEquipment, BaseResearch, BaseOptions}) {
         SCOPED_TRACE(button);
         Choose(1);
         Choose(button);

@@ -21,11 +21,6 @@
 
 namespace {
 
-constexpr uint8_t StateMainMenu = 0;
-constexpr uint8_t StateInGame = 7;
-constexpr int MainMenuQuit = 4;
-constexpr int BaseStartMission = 1;
-
 // Keys the random player may press; Escape is left out, it would only end the run early.
 constexpr const char* RandomKeys[] = {
     "A",         "Z",       "X",       "K",       "J",         "H",      "L",
@@ -135,8 +130,8 @@ public:
             if (!Game) return false;
             if (Game->State == StateInGame && Game->Ingame->Screen == ScreenMission) return true;
             int button = 1;
-            if (Game->State == 3) button = 11; // load game: back
-            if (Game->State == 5) button = 2;  // information: back
+            if (Game->State == StateLoadGame) button = LoadGameBack;
+            if (Game->State == StateInformation) button = InformationBack;
             if (!Game->Menu->Active) {
                 ADD_FAILURE() << "the menu of state " << int(Game->State) << " no longer reacts";
                 return false;
@@ -244,7 +239,8 @@ TEST(Soak, RandomPlayOverEveryScreenAndTheMission) {
     for (const std::string& e : totals.Errors)
         ADD_FAILURE() << "error: " << e;
     EXPECT_GE(totals.Frames, total);
-    for (int state : {0, 2, 3, 4, 5, 7})
+    for (int state :
+         {StateMainMenu, StateStory, StateLoadGame, StateNewGame, StateInformation, StateInGame})
         EXPECT_TRUE(totals.States.count(state)) << "state " << state << " was never reached";
     for (int screen = 0; screen <= 5; ++screen)
         EXPECT_TRUE(totals.Screens.count(screen)) << "screen " << screen << " was never reached";
