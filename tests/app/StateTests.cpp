@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "GameFixture.h"
@@ -104,6 +105,27 @@ TEST_F(StateTest, EveryMainMenuPathWithItsMenuPanelAndResources) {
     EXPECT_EQ(errors[0], "Cannot open file data/ig.dgr");
     EXPECT_EQ(Game->NGImages->Count(), 0);
     EXPECT_FALSE(Form->Closed());
+}
+
+TEST_F(StateTest, TheLoadingBannerWaitsAndShowsNoCursor) {
+    Choose(1);
+    Choose(1);
+    SetSleepEnabled(true);
+    const auto start = std::chrono::steady_clock::now();
+    Choose(1);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    SetSleepEnabled(false);
+    ASSERT_EQ(Game->State, 8); // the fixture has no in-game files
+    TakeReportedErrors();
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+
+    // The banner is all the picture shows: where the pointer stands changes nothing.
+    SimulateMouse({300, 230}, false);
+    Game->Draw();
+    const std::vector<uint16_t> over = Form->DxDraw.Surface.Pixels();
+    SimulateMouse({20, 20}, false);
+    Game->Draw();
+    EXPECT_EQ(Form->DxDraw.Surface.Pixels(), over);
 }
 
 TEST_F(StateTest, TheStoryTableScrollsWhileTheButtonIsHeld) {

@@ -77,6 +77,13 @@ x_shot main
 check "the window shows a picture" gt "$(channel "$(x_mean main 0 0 640 480)" 3)" 10
 check "the FPS overlay is drawn" gt "$(x_count_colour main 5 5 70 20 red)" 15
 
+STEP="the pointer"
+x_move 100 400
+sleep 0.15
+x_shot pointer
+check "the pointer is drawn where the mouse is" gt "$(x_diff main pointer 100 400 24 24)" 30
+check "and no longer where it was" gt "$(x_diff main pointer 632 240 8 24)" 10
+
 STEP="information and back by quick clicks"
 x_click 320 324
 park

@@ -133,3 +133,23 @@ TEST_F(EngineTest, ShotHitsTheLastActorItOverlaps) {
         }
     }
 }
+
+TEST_F(EngineTest, ShotBoxHitsOnOverlapNotOnTouch) {
+    TPlayer& player = MakeSmallMission();
+    TEnemy& enemy = AddEnemy(Start + 3, Start);
+    const int32_t left = (Start + 3) * TileSize, top = Origin;
+    // Both boxes are 64 x 64 with right and bottom exclusive.
+    const struct {
+        int32_t Dx, Dy;
+        bool Hits;
+    } cases[] = {
+        {63, 0, true},  {64, 0, false},  {-63, 0, true}, {-64, 0, false},
+        {0, 63, true},  {0, 64, false},  {0, -63, true}, {0, -64, false},
+        {63, 63, true}, {64, 63, false}, {63, 64, false},
+    };
+    for (const auto& c : cases) {
+        TBounce* bounce = MakeBounce(*Engine, &player, dirRight, left + c.Dx, top + c.Dy);
+        EXPECT_EQ(bounce->FindHit(), c.Hits ? &enemy : nullptr) << c.Dx << "," << c.Dy;
+        Engine->RemoveActor(bounce);
+    }
+}

@@ -417,6 +417,20 @@ TEST_F(IngameTest, ResearchShowsEstimatesAndFillsShop) {
     EXPECT_EQ(table->Lines, expected);
     EXPECT_EQ(table->Font.Name, "Arial CE");
     EXPECT_EQ(table->Font.Size, 10);
+    // Figures whose 60 % and 140 % are not whole are rounded to the nearest.
+    in->Research[2] = TResearchEntry{ResearchArmor, 2};
+    Click(4);
+    const std::vector<std::string> vest{"Kevlarov\xE1 Vesta",
+                                        "P\xF8"
+                                        "edpokl\xE1"
+                                        "dan\xE1 ochrana: 7 - 17",
+                                        "P\xF8"
+                                        "edpokl\xE1"
+                                        "dan\xE1 cena: 780 - 1820",
+                                        "N\xE1klady na v\xFDzkum: 120"};
+    ASSERT_EQ(in->ResearchIndex, 2);
+    EXPECT_EQ(dynamic_cast<TDXTable*>(in->Panel.get())->Lines, vest);
+    Click(3);
 
     const int sounds = Plays("research");
     Click(2);

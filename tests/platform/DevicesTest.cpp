@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstring>
 
 #include "TestSupport.h"
@@ -182,6 +183,69 @@ TEST(Application, RunTicksReportsRepeatedErrorsOnceAndRoutesKeys) {
     Sleep(100000); // returns at once for the runner
     SetSleepEnabled(true);
     EXPECT_EQ(Application::ExeDir().back(), '/');
+}
+
+TEST(Application, MouseEventsGiveThePointerPositionAndEachButtonItsOwnState) {
+    struct TMouseForm : TDXForm {
+        TMouseForm() : TDXForm("Game", 640, 488, 0) {}
+    } form;
+    auto push = [](Uint32 type, int x, int y, int xrel, int yrel, Uint8 button) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x, e.motion.y = y, e.motion.xrel = xrel, e.motion.yrel = yrel;
+        } else {
+            e.button.x = x, e.button.y = y, e.button.button = button;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        }
+        SDL_PushEvent(&e);
+    };
+    TDXInput input;
+    std::vector<TPoint> positions;
+    std::vector<std::array<bool, 3>> buttons; // the first three buttons after each step
+    TDXTimer timer;
+    timer.Interval = 1;
+    timer.Enabled = true;
+    int ticks = 0;
+    timer.OnTimer = [&](int) {
+        input.Update();
+        if (ticks > 0) {
+            positions.push_back(GetCursorPos());
+            std::array<bool, 3> held{};
+            for (int b = 0; b < 3; ++b)
+                held[b] = input.Has(static_cast<TDXInputState>(isButton1 + b));
+            buttons.push_back(held);
+        }
+        switch (ticks++) {
+        case 0: // a jump far from where the relative motion would lead
+            push(SDL_MOUSEMOTION, 200, 150, -7, 3, 0);
+            break;
+        case 1:
+            push(SDL_MOUSEBUTTONDOWN, 200, 150, 0, 0, SDL_BUTTON_RIGHT);
+            break;
+        case 2:
+            push(SDL_MOUSEBUTTONUP, 200, 150, 0, 0, SDL_BUTTON_RIGHT);
+            push(SDL_MOUSEMOTION, 310, 40, 0, 0, 0);
+            push(SDL_MOUSEBUTTONDOWN, 310, 40, 0, 0, SDL_BUTTON_MIDDLE);
+            break;
+        case 3:
+            push(SDL_MOUSEBUTTONUP, 310, 40, 0, 0, SDL_BUTTON_MIDDLE);
+            push(SDL_MOUSEBUTTONDOWN, 310, 40, 0, 0, SDL_BUTTON_LEFT);
+            break;
+        case 4:
+            push(SDL_MOUSEBUTTONUP, 310, 40, 0, 0, SDL_BUTTON_LEFT);
+            break;
+        default:
+            form.Close();
+        }
+    };
+    Application::Run(form, timer);
+    const std::vector<TPoint> wantPositions = {{200, 150}, {200, 150}, {310, 40}, {310, 40}, {310, 40}};
+    EXPECT_EQ(positions, wantPositions);
+    const std::vector<std::array<bool, 3>> wantButtons = {
+        {false, false, false}, {false, true, false}, {false, false, true},
+        {true, false, false},  {false, false, false}};
+    EXPECT_EQ(buttons, wantButtons);
 }
 
 TEST(Sound, ListRoundTripAndSilentPlay) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "TestSupport.h"
@@ -305,4 +306,34 @@ TEST(CanvasPolygon, ThreePixelFrameWithClearBrush) {
     EXPECT_EQ(s.Pixel(19, 19), red);
     const TPoint far[] = {{-100000, 5}, {100000, 5}, {3, INT32_MAX}};
     canvas.Polygon(far);
+}
+
+TEST(CanvasPolygon, SolidFillReachesItsRightEdgeAndTheSurfaceBorder) {
+    const uint16_t red = 0xF800, blue = 0x001F;
+    const struct {
+        const char* Name;
+        int Left, Right; // the polygon's x extent; its pen runs along both
+        int LastFilled;  // the last column the brush must reach on row 5
+    } cases[] = {
+        {"inside", 3, 12, 11},
+        {"past the right border", 3, 25, 19},
+        {"past the left border", -5, 12, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSurface s = FilledSurface(20, 10, Back);
+        TCanvas canvas(s);
+        canvas.Pen.Color = RGB(255, 0, 0);
+        canvas.Pen.Width = 1;
+        canvas.Brush.Style = TBrushStyle::bsSolid;
+        canvas.Brush.Color = RGB(0, 0, 255);
+        const TPoint box[] = {{c.Left, 2}, {c.Right, 2}, {c.Right, 8}, {c.Left, 8}};
+        canvas.Polygon(box);
+        EXPECT_EQ(s.Pixel(std::max(c.Left, 0) + 1, 5), blue);
+        EXPECT_EQ(s.Pixel(c.LastFilled, 5), blue);
+        if (c.Right < 20) {
+            EXPECT_EQ(s.Pixel(c.Right, 5), red);
+            EXPECT_EQ(s.Pixel(c.Right + 1, 5), Back);
+        }
+    }
 }

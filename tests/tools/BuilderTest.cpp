@@ -76,6 +76,12 @@ TEST(MenuSource, RejectsWhatDoesNotFitWithFileAndField) {
 }
 
 TEST(MenuSource, FieldsLandInTheRecord) {
+    // A menu may hold exactly as many buttons as the record has room for.
+    const TMenuSource full =
+        ParseMenuSource(MenuHead + ButtonDefaults + Repeat("[[Button]]\n", 30), "m", "m.toml");
+    EXPECT_EQ(full.Def.ButtonCount, 30);
+    EXPECT_EQ(full.Def.Buttons[29].Caption, "Zp\xECt");
+
     const std::string source = MenuHead + ButtonDefaults +
                                "[[Button]]\n[[Button]]\nLeft = 7\nCaption = \"" + Repeat("ř", 41) +
                                "\"\nFntColor = 255\n";
