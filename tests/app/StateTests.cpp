@@ -115,7 +115,7 @@ TEST_F(StateTest, TheLoadingBannerWaitsAndShowsNoCursor) {
     Choose(1);
     const auto waited = std::chrono::steady_clock::now() - start;
     SetSleepEnabled(false);
-    ASSERT_EQ(Game->State, 8); // the fixture has no in-game files
+    ASSERT_EQ(Game->State, StateLoading); // the fixture has no in-game files
     TakeReportedErrors();
     EXPECT_GE(waited, std::chrono::milliseconds(300));
 
