@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdint>
 
 #include "platform/Picture.h"
+
+namespace {
+// Flight pictures are a few dozen pixels; two scratch squares of this side are 8 MB.
+constexpr int64_t MaxScratchSide = 2048;
+} // namespace
 
 void TRotationCache::Draw(TSurface& dest, const TPictureItem& picture, int x, int y, int angle) {
     const TEntry& entry = Find(picture, angle);
@@ -20,10 +26,22 @@ const TRotationCache::TEntry& TRotationCache::Find(const TPictureItem& picture, 
         if (e.Source == &picture && e.Angle == angle && e.Width == width && e.Height == height)
             return e;
 
-    // Turn it on two scratch surfaces of different grounds: a pixel the rotated draw wrote is the
-    // same on both, one it left alone is not.
     TEntry entry{&picture, width, height, angle, 0, 0, false, nullptr};
-    const int reach = std::max(width, 0) + std::max(height, 0) + 1;
+    // 64-bit, so that no pattern size can wrap; a pattern too large for scratch surfaces of a
+    // sensible size is drawn rotated each time, which costs only the pixels that show.
+    const int64_t reach = int64_t{std::max(width, 0)} + std::max(height, 0) + 1;
+    if (2 * reach + 1 > MaxScratchSide)
+        entry.Direct = true;
+    else
+        Turn(entry, picture, static_cast<int>(reach));
+    FEntries.push_back(std::move(entry));
+    return FEntries.back();
+}
+
+void TRotationCache::Turn(TEntry& entry, const TPictureItem& picture, int reach) {
+    const int width = entry.Width, height = entry.Height, angle = entry.Angle;
+    // Turned on two scratch surfaces of different grounds: a pixel the rotated draw wrote is the
+    // same on both, one it left alone is not.
     const int side = 2 * reach + 1;
     TSurface dark(side, side);
     TSurface light(side, side);
@@ -65,6 +83,4 @@ const TRotationCache::TEntry& TRotationCache::Find(const TPictureItem& picture, 
         entry.OffsetX = left - reach;
         entry.OffsetY = top - reach;
     }
-    FEntries.push_back(std::move(entry));
-    return FEntries.back();
 }

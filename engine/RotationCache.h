@@ -27,5 +27,7 @@ private:
         std::unique_ptr<TPictureItem> Turned; // none when nothing of it shows
     };
     const TEntry& Find(const TPictureItem& picture, int angle);
+    // Makes the turned copy on scratch squares that reach past the pattern on every side.
+    static void Turn(TEntry& entry, const TPictureItem& picture, int reach);
     std::vector<TEntry> FEntries;
 };

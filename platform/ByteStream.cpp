@@ -1,22 +1,47 @@
 #include "platform/ByteStream.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Cp1250.h"
 #include "platform/Errors.h"
 
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
-    FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (!file) RaiseError(FormatMessage(SFOpenError, fileName.c_str()));
-    std::vector<uint8_t> bytes;
+TFileRead ReadRegularFile(const std::string& fileName, size_t maxBytes,
+                          std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    const int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? TFileRead::Missing : TFileRead::Failed;
+    const auto done = [fd](TFileRead result) {
+        close(fd);
+        return result;
+    };
+    struct stat st;
+    if (fstat(fd, &st) != 0) return done(TFileRead::Failed);
+    if (!S_ISREG(st.st_mode)) return done(TFileRead::NotRegular);
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) return done(TFileRead::TooLarge);
+    bytes.reserve(static_cast<size_t>(st.st_size));
     uint8_t buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return done(TFileRead::Failed);
+        if (got == 0) break;
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() + static_cast<size_t>(got) > maxBytes) return done(TFileRead::TooLarge);
         bytes.insert(bytes.end(), buffer, buffer + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    // A folder opens but does not read.
-    if (failed) RaiseError(FormatMessage(SFOpenError, fileName.c_str()));
+    }
+    return done(TFileRead::Ok);
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
+    std::vector<uint8_t> bytes;
+    const TFileRead result = ReadRegularFile(fileName, MaxDataFileBytes, bytes);
+    const std::string name = FileNameToCp1250(fileName);
+    if (result == TFileRead::TooLarge) RaiseError(FormatMessage(SFileTooLarge, name.c_str()));
+    if (result != TFileRead::Ok) RaiseError(FormatMessage(SFOpenError, name.c_str()));
     return bytes;
 }
 
@@ -32,7 +57,7 @@ void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& byt
     if (ok) ok = std::rename(temp.c_str(), fileName.c_str()) == 0;
     if (!ok) {
         std::remove(temp.c_str());
-        RaiseError(FormatMessage("Cannot create file %s", fileName.c_str()));
+        RaiseError(FormatMessage("Cannot create file %s", FileNameToCp1250(fileName).c_str()));
     }
 }
 

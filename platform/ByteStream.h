@@ -5,7 +5,18 @@
 #include <string>
 #include <vector>
 
-// Whole file; "Cannot open file %s" when it cannot be opened or read.
+// Largest data file read: far above any list the game ships, low enough that a link to an
+// endless device cannot use up the memory.
+inline constexpr size_t MaxDataFileBytes = size_t{256} << 20;
+
+enum class TFileRead { Ok, Missing, NotRegular, TooLarge, Failed };
+// A regular file, read whole into bytes if it holds at most maxBytes. Opened without blocking,
+// so that a FIFO or device in its place is refused instead of waited on.
+TFileRead ReadRegularFile(const std::string& fileName, size_t maxBytes,
+                          std::vector<uint8_t>& bytes);
+
+// Whole file; "Cannot open file %s" when it is missing, not a regular file or cannot be read,
+// "File %s is larger than 256 MB" beyond MaxDataFileBytes.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
 // Written through a temporary file and renamed over the target; "Cannot create file %s".
 void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes);

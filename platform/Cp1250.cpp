@@ -122,6 +122,22 @@ bool Utf8ToCp1250(std::string_view utf8, std::string& out, size_t* badOffset) {
     return true;
 }
 
+std::string FileNameToCp1250(std::string_view fileName) {
+    std::string out;
+    out.reserve(fileName.size());
+    size_t pos = 0;
+    while (pos < fileName.size()) {
+        char32_t c;
+        std::optional<char> b;
+        if (DecodeUtf8(fileName, pos, c))
+            b = UnicodeToCp1250(c);
+        else
+            ++pos;
+        out += b.value_or('?');
+    }
+    return out;
+}
+
 char AnsiLowerChar(char c) {
     return static_cast<char>(LowerTable[static_cast<uint8_t>(c)]);
 }

@@ -23,3 +23,4 @@ inline constexpr const char* SListIndexError = "List index out of bounds (%d)";
 inline constexpr const char* SImageNotFound = "Image '%s' not found";
 inline constexpr const char* SWaveNotFound = "Wave '%s' not found";
 inline constexpr const char* SIniFileWriteError = "Unable to write to %s";
+inline constexpr const char* SFileTooLarge = "File %s is larger than 256 MB";

@@ -32,6 +32,12 @@ TRect TPictureItem::PatternRect(int pattern) const {
 
 namespace {
 
+// All pictures of one list together: far above what any screen needs (a full screen is 0.3
+// megapixels), low enough that a damaged list cannot take the memory.
+constexpr uint64_t MaxListPixels = uint64_t{64} << 20;
+constexpr const char* SPictureListTooLarge =
+    "Picture list %s is too large: more than 64 megapixels in all";
+
 // Largest scaled pattern kept, in pixels (twice the screen), and how many sizes each picture
 // keeps; a larger stretch is scaled row by row each time instead.
 constexpr int64_t MaxScaledPixels = 2 * 640 * 480;
@@ -260,18 +266,37 @@ void TPictureItem::DrawRotate(TSurface& dest, int x, int y, int width, int heigh
 
 void TDXImageList::LoadFromFile(const std::string& fileName) {
     const std::vector<TPictureRecord> records = ReadPictureFile(fileName);
+    // Every size first, from the headers, so that nothing is decoded for a list that is refused.
+    std::vector<TPictureSize> sizes;
+    sizes.reserve(records.size());
+    uint64_t pixels = 0;
+    for (const TPictureRecord& record : records) {
+        const TPictureSize size = ReadPictureSize(record);
+        // A pattern larger than its picture has no pattern to draw, and every size derived
+        // from it would be unbounded.
+        if (static_cast<uint32_t>(record.PatternWidth) > size.Width ||
+            static_cast<uint32_t>(record.PatternHeight) > size.Height)
+            RaiseError(SInvalidImage);
+        pixels += uint64_t{size.Width} * size.Height;
+        if (pixels > MaxListPixels)
+            RaiseError(FormatMessage(SPictureListTooLarge, FileNameToCp1250(fileName).c_str()));
+        sizes.push_back(size);
+    }
     std::vector<std::unique_ptr<TPictureItem>> items;
     items.reserve(records.size());
-    for (const TPictureRecord& record : records) {
+    for (size_t i = 0; i < records.size(); ++i) {
+        const TPictureRecord& record = records[i];
         auto item = std::make_unique<TPictureItem>();
         item->Name = record.Name;
         item->PatternWidth = record.PatternWidth;
         item->PatternHeight = record.PatternHeight;
         item->Transparent = record.Transparent;
         item->TransparentColor = record.TransparentColor;
-        item->Picture =
-            ImageToSurface(record.Encoding == TPictureEncoding::Jpeg ? DecodeJpeg(record.Data)
-                                                                     : DecodePng(record.Data));
+        item->Picture = ImageToSurface(DecodePicture(record));
+        // The header promised another size than the picture holds.
+        if (static_cast<uint32_t>(item->Width()) != sizes[i].Width ||
+            static_cast<uint32_t>(item->Height()) != sizes[i].Height)
+            RaiseError(SInvalidImage);
         items.push_back(std::move(item));
     }
     // Only a fully read file replaces what the list held.

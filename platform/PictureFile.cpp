@@ -17,6 +17,8 @@ constexpr char Magic[4] = {'D', 'G', 'R', '1'};
 // Larger pictures are refused before anything is allocated for them.
 constexpr uint32_t MaxSide = 16384;
 constexpr uint64_t MaxPixels = 1u << 26;
+// Encoders write about ten scans; thousands of them only make decoding slow.
+constexpr int MaxJpegScans = 64;
 
 bool SizeAcceptable(uint64_t width, uint64_t height) {
     return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide &&
@@ -74,12 +76,29 @@ void WritePictureFile(const std::string& fileName, const std::vector<TPictureRec
     WriteWholeFile(fileName, WritePictureStream(pictures));
 }
 
-TRgbaImage DecodePng(const std::vector<uint8_t>& bytes) {
-    png_image image;
+namespace {
+
+// The header into image; "Invalid stream format" for what is not a PNG.
+void BeginPngRead(png_image& image, const std::vector<uint8_t>& bytes) {
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (bytes.empty() || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
         RaiseError(SInvalidImage);
+}
+
+TPictureSize ReadPngSize(const std::vector<uint8_t>& bytes) {
+    png_image image;
+    BeginPngRead(image, bytes);
+    const TPictureSize size{image.width, image.height};
+    png_image_free(&image);
+    return size;
+}
+
+} // namespace
+
+TRgbaImage DecodePng(const std::vector<uint8_t>& bytes) {
+    png_image image;
+    BeginPngRead(image, bytes);
     if (!SizeAcceptable(image.width, image.height)) {
         png_image_free(&image);
         RaiseError(SInvalidImage);
@@ -135,25 +154,38 @@ void JpegEmitMessage(j_common_ptr info, int level) {
 
 void JpegOutputMessage(j_common_ptr) {}
 
-// Plain C-style code between setjmp and longjmp: nothing here has a destructor to skip.
-bool DecodeJpegInto(const uint8_t* data, size_t size, std::vector<uint8_t>* rgb, int* width,
-                    int* height) {
+// Called by the decoder as it goes; past the last scan worth reading the decoding fails.
+void JpegProgress(j_common_ptr info) {
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (info->is_decompressor && decompress->input_scan_number > MaxJpegScans)
+        info->err->error_exit(info);
+}
+
+// Plain C-style code between setjmp and longjmp: nothing here has a destructor to skip. Without
+// rgb only the header is read, for the picture's size.
+bool DecodeJpegInto(const uint8_t* data, size_t size, std::vector<uint8_t>* rgb, uint32_t* width,
+                    uint32_t* height) {
     jpeg_decompress_struct info;
     TJpegError error;
     info.err = jpeg_std_error(&error.Manager);
     error.Manager.error_exit = JpegErrorExit;
     error.Manager.emit_message = JpegEmitMessage;
     error.Manager.output_message = JpegOutputMessage;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = JpegProgress;
     if (setjmp(error.Jump)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
+    info.progress = &progress;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
-        !SizeAcceptable(info.image_width, info.image_height)) {
+    const bool header = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+    *width = info.image_width;
+    *height = info.image_height;
+    if (!header || !rgb || !SizeAcceptable(*width, *height)) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return header && !rgb;
     }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
@@ -161,8 +193,8 @@ bool DecodeJpegInto(const uint8_t* data, size_t size, std::vector<uint8_t>* rgb,
         jpeg_destroy_decompress(&info);
         return false;
     }
-    *width = static_cast<int>(info.output_width);
-    *height = static_cast<int>(info.output_height);
+    *width = info.output_width;
+    *height = info.output_height;
     rgb->resize(static_cast<size_t>(*width) * *height * 3);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = rgb->data() + static_cast<size_t>(info.output_scanline) * *width * 3;
@@ -208,12 +240,12 @@ bool EncodeJpegInto(const TRgbaImage& image, int quality, const std::vector<uint
 
 TRgbaImage DecodeJpeg(const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> rgb;
-    int width = 0, height = 0;
+    uint32_t width = 0, height = 0;
     if (bytes.empty() || !DecodeJpegInto(bytes.data(), bytes.size(), &rgb, &width, &height))
         RaiseError(SInvalidImage);
     TRgbaImage result;
-    result.Width = width;
-    result.Height = height;
+    result.Width = static_cast<int>(width);
+    result.Height = static_cast<int>(height);
     result.Rgba.resize(static_cast<size_t>(width) * height * 4);
     for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) {
         result.Rgba[i * 4 + 0] = rgb[i * 3 + 0];
@@ -222,6 +254,20 @@ TRgbaImage DecodeJpeg(const std::vector<uint8_t>& bytes) {
         result.Rgba[i * 4 + 3] = 255;
     }
     return result;
+}
+
+TRgbaImage DecodePicture(const TPictureRecord& picture) {
+    return picture.Encoding == TPictureEncoding::Jpeg ? DecodeJpeg(picture.Data)
+                                                      : DecodePng(picture.Data);
+}
+
+TPictureSize ReadPictureSize(const TPictureRecord& picture) {
+    if (picture.Encoding == TPictureEncoding::Png) return ReadPngSize(picture.Data);
+    TPictureSize size;
+    if (picture.Data.empty() || !DecodeJpegInto(picture.Data.data(), picture.Data.size(), nullptr,
+                                                &size.Width, &size.Height))
+        RaiseError(SInvalidImage);
+    return size;
 }
 
 std::vector<uint8_t> EncodeJpeg(const TRgbaImage& image, int quality) {

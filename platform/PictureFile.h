@@ -32,9 +32,19 @@ struct TRgbaImage {
     std::vector<uint8_t> Rgba; // 4 bytes a pixel, rows top to bottom
 };
 
-// Decoders raise "Invalid stream format" on bad data.
+// Decoders raise "Invalid stream format" on bad data, on a side over 16384 or more than 64
+// megapixels, and on a JPEG of more scans than any encoder makes.
 TRgbaImage DecodePng(const std::vector<uint8_t>& bytes);
 TRgbaImage DecodeJpeg(const std::vector<uint8_t>& bytes);
+// The decoder the record names.
+TRgbaImage DecodePicture(const TPictureRecord& picture);
+
+struct TPictureSize {
+    uint32_t Width = 0;
+    uint32_t Height = 0;
+};
+// From the header alone, before anything is decoded; "Invalid stream format" when unreadable.
+TPictureSize ReadPictureSize(const TPictureRecord& picture);
 std::vector<uint8_t> EncodePng(const TRgbaImage& image);
 std::vector<uint8_t> EncodeJpeg(const TRgbaImage& image, int quality);
 

@@ -73,17 +73,29 @@ TEST_F(EngineTest, FlyingShotIsDrawnAtItsMapPosition) {
 
 TEST(RotationCacheTest, GivesTheRotatedDrawsPixels) {
     // A strip with transparent holes and one without: pattern 0 only, every flight angle and a
-    // few others, placed inside the surface and across its edges.
+    // few others, placed inside the surface and across its edges. Also a pattern too wide for
+    // the cache's scratch surfaces, and pattern sizes far beyond the picture and near the
+    // largest int, which the cache must take without its size arithmetic wrapping.
+    struct {
+        int PatternWidth, PatternHeight, Width, Height;
+        bool Transparent;
+    } const shapes[] = {
+        {13, 7, 26, 7, true},
+        {13, 7, 26, 7, false},
+        {0, 0, 1100, 7, true},
+        {12000, 12000, 26, 7, true},
+        {0x7FFFFFFF, 0x7FFFFFFF, 26, 7, false},
+    };
     std::vector<std::unique_ptr<TPictureItem>> pictures;
-    for (bool transparent : {true, false}) {
+    for (const auto& shape : shapes) {
         auto p = std::make_unique<TPictureItem>();
-        p->PatternWidth = 13;
-        p->PatternHeight = 7;
-        p->Transparent = transparent;
+        p->PatternWidth = shape.PatternWidth;
+        p->PatternHeight = shape.PatternHeight;
+        p->Transparent = shape.Transparent;
         p->TransparentColor = RGB(0, 0, 0);
-        p->Picture.SetSize(26, 7);
-        for (int y = 0; y < 7; ++y)
-            for (int x = 0; x < 26; ++x)
+        p->Picture.SetSize(shape.Width, shape.Height);
+        for (int y = 0; y < shape.Height; ++y)
+            for (int x = 0; x < shape.Width; ++x)
                 p->Picture.SetPixel(x, y, (x + y) % 3 ? ColorToRGB565(RGB(x * 9, y * 30, 200)) : 0);
         pictures.push_back(std::move(p));
     }
@@ -93,13 +105,15 @@ TEST(RotationCacheTest, GivesTheRotatedDrawsPixels) {
     for (const auto& picture : pictures)
         for (int angle : angles)
             for (TPoint at : places) {
-                SCOPED_TRACE(testing::Message() << "angle " << angle << " at " << at.X << ","
+                SCOPED_TRACE(testing::Message() << picture->EffectivePatternWidth()
+                                                << " wide, angle " << angle << " at " << at.X << ","
                                                 << at.Y << (picture->Transparent ? " keyed" : ""));
                 TSurface direct(80, 60);
                 TSurface cached(80, 60);
                 direct.Fill(RGB(10, 20, 30));
                 cached.Fill(RGB(10, 20, 30));
-                picture->DrawRotate(direct, at.X, at.Y, 13, 7, 0, 0.0, 0.0, angle);
+                picture->DrawRotate(direct, at.X, at.Y, picture->EffectivePatternWidth(),
+                                    picture->EffectivePatternHeight(), 0, 0.0, 0.0, angle);
                 cache.Draw(cached, *picture, at.X, at.Y, angle);
                 ASSERT_EQ(cached.Pixels(), direct.Pixels());
             }

@@ -33,6 +33,23 @@ TEST(Cp1250, RejectsCharactersOutsideTheCodePageAndBrokenUtf8) {
     EXPECT_EQ(out, "Dal\x9A\xED");
 }
 
+// File names come from the system in UTF-8; a message names them in the code page once, and
+// whatever the code page cannot hold shows as '?', never as bytes taken for other letters.
+TEST(Cp1250, FileNamesForMessagesAreConvertedOnce) {
+    struct {
+        const char* Utf8;
+        const char* Cp1250;
+    } const cases[] = {
+        {"/home/hr\xC3\xA1\xC4\x8D/Config.ini", "/home/hr\xE1\xE8/Config.ini"},
+        {"data/ig.dgr", "data/ig.dgr"},
+        {"/tmp/\xE4\xB8\x80/a", "/tmp/?/a"}, // a letter of no Central European language
+        {"/tmp/\xE8\x01", "/tmp/?\x01"},       // a cp1250 byte, not UTF-8
+        {"x\xC5", "x?"},                       // cut off in the middle
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileNameToCp1250(c.Utf8), c.Cp1250) << c.Utf8;
+}
+
 TEST(Cp1250, LowerCaseFollowsTheCodePageLetters) {
     struct {
         char Upper, Lower;

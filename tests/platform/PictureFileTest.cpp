@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 
 #include "TestSupport.h"
+#include "platform/ByteStream.h"
 #include "platform/Errors.h"
 #include "platform/PictureFile.h"
 
@@ -44,6 +49,50 @@ std::string ErrorOf(const std::function<void()>& f) {
         return e.what();
     }
     return "no error";
+}
+
+std::vector<uint8_t> Fixture(const char* name) {
+    const char* source = std::getenv("GAME_SOURCE_DIR");
+    const auto path =
+        std::filesystem::path(source ? source : ".") / "tests/platform/fixtures" / name;
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// A PNG whose header claims width x height over a few bytes of pixel data: enough for its size
+// to be read, far too little to decode.
+std::vector<uint8_t> PngHeaderOnly(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto chunk = [&](const char* type, std::vector<uint8_t> body) {
+        const auto be = [&](uint32_t v) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                png.push_back(static_cast<uint8_t>(v >> shift));
+        };
+        be(static_cast<uint32_t>(body.size()));
+        body.insert(body.begin(), type, type + 4);
+        png.insert(png.end(), body.begin(), body.end());
+        be(Crc32(body.data(), body.size()));
+    };
+    std::vector<uint8_t> header;
+    for (uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.push_back(static_cast<uint8_t>(v >> shift));
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA
+    chunk("IHDR", header);
+    chunk("IDAT", {0x78, 0x9C, 0x03, 0x00});
+    chunk("IEND", {});
+    return png;
 }
 
 } // namespace
@@ -156,4 +205,71 @@ TEST(PictureFile, DecodersRejectCutAndGarbageData) {
         EXPECT_EQ(ErrorOf([&] { decode(garbage); }), SInvalidImage);
     }
     EXPECT_EQ(ErrorOf([] { ImageToSurface(TRgbaImage{2, 2, {1, 2, 3}}); }), SInvalidImage);
+}
+
+// Lists a modder's broken build may produce: each is refused whole when it is loaded, before
+// anything large is allocated, and the list keeps what it held.
+TEST(PictureFile, ListsBeyondTheirPicturesOrTheBudgetAreRefused) {
+    TScratchDir dir;
+    const std::string file = dir.File("pics.dgr");
+    const TPictureRecord good = SampleRecords()[0]; // 4 x 2, patterns 2 x 1
+    const auto withPattern = [&](int32_t width, int32_t height) {
+        TPictureRecord r = good;
+        r.PatternWidth = width;
+        r.PatternHeight = height;
+        return r;
+    };
+    const TPictureRecord huge{
+        "huge", 0, 0, false, 0, TPictureEncoding::Png, PngHeaderOnly(16384, 4096)};
+    const TPictureRecord manyScans{
+        "scans", 0, 0, false, 0, TPictureEncoding::Jpeg, Fixture("jpeg-100-scans.jpg")};
+    const std::string tooLarge =
+        "Picture list " + file + " is too large: more than 64 megapixels in all";
+    struct {
+        const char* What;
+        std::vector<TPictureRecord> Records;
+        std::string Message;
+    } const cases[] = {
+        {"pattern wider than the picture", {withPattern(5, 1)}, SInvalidImage},
+        {"pattern higher than the picture", {withPattern(2, 3)}, SInvalidImage},
+        {"pattern of the largest width", {withPattern(0x7FFFFFFF, 1)}, SInvalidImage},
+        {"pattern of 12000 x 12000", {withPattern(12000, 12000)}, SInvalidImage},
+        {"two pictures of 64 megapixels", {huge, huge}, tooLarge},
+        {"a small picture past the budget", {huge, good}, tooLarge},
+        {"a JPEG of 100 scans", {manyScans}, SInvalidImage},
+    };
+    TDXImageList list;
+    WritePictureFile(file, {good});
+    list.LoadFromFile(file);
+    for (const auto& c : cases) {
+        WritePictureFile(file, c.Records);
+        EXPECT_EQ(ErrorOf([&] { list.LoadFromFile(file); }), c.Message) << c.What;
+        EXPECT_EQ(list.Count(), 1) << c.What;
+    }
+
+    // The largest pattern, the whole picture, and a progressive JPEG of the usual few scans.
+    const TPictureRecord progressive{
+        "progressive", 16, 16, false, 0, TPictureEncoding::Jpeg, Fixture("jpeg-progressive.jpg")};
+    WritePictureFile(file, {withPattern(4, 2), progressive});
+    list.LoadFromFile(file);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items(0).PatternCount(), 1);
+    EXPECT_EQ(list.Items(1).Width(), 16);
+}
+
+TEST(PictureFile, SpecialAndOversizedFilesAreRefusedWithoutWaiting) {
+    TScratchDir dir;
+    const std::string fifo = dir.File("fifo.dgr");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = dir.File("zero.dgr");
+    std::filesystem::create_symlink("/dev/zero", link);
+    const std::string big = dir.File("big.dgr");
+    {
+        std::ofstream out(big, std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(MaxDataFileBytes));
+        out.put('\0'); // sparse: one byte past the limit costs no disk
+    }
+    EXPECT_EQ(ErrorOf([&] { ReadPictureFile(fifo); }), "Cannot open file " + fifo);
+    EXPECT_EQ(ErrorOf([&] { ReadPictureFile(link); }), "Cannot open file " + link);
+    EXPECT_EQ(ErrorOf([&] { ReadPictureFile(big); }), "File " + big + " is larger than 256 MB");
 }
