@@ -23,10 +23,14 @@ void TBackGround::Draw() {
     const int r = ViewRows / 2;
     for (int i = -1; i <= ViewColumns + 1; ++i)
         for (int j = -1; j <= ViewRows + 1; ++j) {
+            const int x = i * TileSize - p->X;
+            const int y = j * TileSize - p->Y;
             uint8_t tile;
-            if (!Engine->TileAt(p->TileX + i - c, p->TileY + j - r, tile)) continue;
-            if (TPictureItem* picture = Engine->Base->ItemOrNull(tile))
-                picture->Draw(*surface, i * TileSize - p->X, j * TileSize - p->Y, 0);
+            // Nothing else covers the view: off the map the last frame's pixels would stay.
+            if (!Engine->TileAt(p->TileX + i - c, p->TileY + j - r, tile))
+                surface->FillRect(Bounds(x, y, TileSize, TileSize), OffMapColor);
+            else if (TPictureItem* picture = Engine->Base->ItemOrNull(tile))
+                picture->Draw(*surface, x, y, 0);
         }
 }
 

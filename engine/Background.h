@@ -5,6 +5,7 @@
 #include "platform/Types.h"
 
 inline constexpr int WallTopPicture = 99;
+inline constexpr TColor OffMapColor = RGB(0, 0, 0);
 
 class TBackGround : public TActor {
 public:

@@ -62,6 +62,16 @@ void TSurface::Fill(TColor color) {
     std::fill(FPixels.begin(), FPixels.end(), ColorToRGB565(color));
 }
 
+void TSurface::FillRect(const TRect& rect, TColor color) {
+    const TRect r = ClipRect(rect, *this);
+    if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+    const uint16_t pixel = ColorToRGB565(color);
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        uint16_t* row = Row(y);
+        std::fill(row + r.Left, row + r.Right, pixel);
+    }
+}
+
 void TSurface::FillRectAdd(const TRect& rect, TColor color) {
     const uint16_t add = ColorToRGB565(color);
     if (add == 0) return;

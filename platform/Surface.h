@@ -50,6 +50,8 @@ public:
     }
 
     void Fill(TColor color);
+    // Sets every pixel of the rectangle, clipped to the surface.
+    void FillRect(const TRect& rect, TColor color);
     // Adds the colour to every pixel of the rectangle, per channel and saturating; black changes
     // nothing.
     void FillRectAdd(const TRect& rect, TColor color);

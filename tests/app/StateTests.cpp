@@ -7,9 +7,12 @@
 
 #include "GameFixture.h"
 #include "app/Draw.h"
+#include "engine/Actor.h"
+#include "engine/Engine.h"
 #include "ingame/IngameC.h"
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
+#include "platform/Input.h"
 #include "platform/Keys.h"
 #include "platform/Mouse.h"
 #include "widgets/DXMenu.h"
@@ -367,6 +370,59 @@ TEST_F(BuiltDataTest, NewGameStoryLoadingGameInProgressAndBack) {
     EXPECT_EQ(Game->MapList->Items->Count(), 0);
     Frame();
     ExpectNoErrors();
+}
+
+// At the map's left edge the view shows cells off the map. They must be black in every frame,
+// so that the overlays printed over them stay readable: the strip is compared with the overlays
+// alone printed on black.
+TEST_F(BuiltDataTest, OffTheMapTheViewIsBlackAndTheOverlaysStayLegible) {
+    Choose(1);
+    Choose(1);
+    Choose(1);
+    ASSERT_EQ(Game->State, 7);
+    Game->Ingame->SetScreen(ScreenMission);
+    TEngine* engine = Game->Ingame->Engine.get();
+    ASSERT_NE(engine, nullptr);
+    TDecor* player = engine->Player();
+    ASSERT_NE(player, nullptr);
+    // Cells 4 to 9 of the first row inside the border wall are floor on every shipped map.
+    player->TileX = 9;
+    player->TileY = 4;
+    SimulateMouse({600, 400}, false); // the pointer well inside the map
+    Frame(3);
+    // Walking left, firing now and then so that the actor count changes under the overlay.
+    for (int frame = 0; frame < 300; ++frame) {
+        SimulateControllerState(isLeft, true);
+        SimulateControllerState(isButton1, frame % 60 < 20);
+        Frame();
+    }
+    SimulateControllerState(isLeft, false);
+    SimulateControllerState(isButton1, false);
+    Frame(2);
+    ExpectNoErrors();
+    ASSERT_EQ(player->TileX, 4);
+
+    // Columns left of the map's first cell.
+    const int stripRight = (ViewColumns / 2 - player->TileX + 1) * TileSize - player->X;
+    ASSERT_GT(stripRight, 40);
+    TSurface reference(641, 481);
+    TCanvas canvas(reference);
+    canvas.TransparentBackground = true;
+    canvas.Font.Color = RGB(255, 0, 0);
+    canvas.Font.Name = "StarTrekGen HV BT";
+    canvas.Font.Size = 12;
+    if (Game->Settings.ShowFrameRate)
+        canvas.TextOut(5, 5, "FPS: " + std::to_string(Form->DXTimer.FrameRate()));
+    canvas.TextOut(5, 45, "count: " + std::to_string(engine->ActorCount()));
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < stripRight; ++x)
+            if (PixelAt(x, y) != reference.Pixel(x, y) && differing++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+    EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY << " of the strip 0.."
+                            << stripRight;
 }
 
 } // namespace

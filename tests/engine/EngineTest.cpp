@@ -198,7 +198,7 @@ TEST_F(EngineTest, DyingDecorPlaysItsStripOnceAndLeaves) {
     EXPECT_EQ(Engine->ActorCount(), 2);
 }
 
-TEST_F(EngineTest, OffTheMapIsWallAndDrawsNothing) {
+TEST_F(EngineTest, OffTheMapIsWallAndDrawnBlack) {
     // Tile numbers without a picture, a player in the corner, shots into the edge.
     for (auto& t : Tiles)
         t = 55;
@@ -221,4 +221,19 @@ TEST_F(EngineTest, OffTheMapIsWallAndDrawsNothing) {
     Hold({});
     Tick(40);
     EXPECT_EQ(Engine->ActorCount(), 2); // every shot exploded at the edge and left
+
+    // The view reaches four columns and three rows off the map, to x 272 and y 240; the
+    // map's own cells have no picture and keep what was there.
+    const uint16_t white = ColorToRGB565(RGB(255, 255, 255));
+    Display->Surface.Fill(RGB(255, 255, 255));
+    Engine->Draw();
+    const TSurface& s = Display->Surface;
+    struct {
+        int X, Y;
+        uint16_t Want;
+    } const pixels[] = {{0, 0, 0},       {100, 300, 0},     {271, 479, 0},
+                        {639, 239, 0},   {640, 480, white}, {272, 479, white},
+                        {639, 240, white}, {400, 300, white}};
+    for (const auto& p : pixels)
+        EXPECT_EQ(s.Pixel(p.X, p.Y), p.Want) << p.X << "," << p.Y;
 }
