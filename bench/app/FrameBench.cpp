@@ -2,17 +2,18 @@
 // nothing (the headless display has no window). Uses the built data folder of the working folder
 // when there is one, the small test data otherwise.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
-#include "FixtureData.h"
 #include "app/Game.h"
 #include "app/Main.h"
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
 #include "platform/Mouse.h"
+#include "tests/support/FixtureData.h"
+#include "tests/support/ScratchDir.h"
 #include "widgets/DXMenu.h"
 
 namespace fs = std::filesystem;
@@ -30,24 +31,19 @@ struct TSession {
     TSession() {
         EnsureHeadless();
         if (!HaveMenuData()) {
-            char name[] = "/tmp/shell-bench-XXXXXX";
-            if (mkdtemp(name)) {
-                Folder = name;
-                WriteFixtureData(Folder);
-                fs::current_path(Folder);
-            }
+            Folder.emplace("game-bench");
+            WriteFixtureData(Folder->Name());
+            InFolder.emplace(Folder->Path);
         }
         Form = std::make_unique<TF>();
         Form->DXTimer.FixFrameRate(100);
         Form->FormShow();
         Form->DXTimerTimer(0);
     }
-    ~TSession() {
-        Form.reset();
-        if (!Folder.empty()) fs::remove_all(Folder);
-    }
+    ~TSession() { Form.reset(); }
+    std::optional<TScratchDir> Folder;
+    std::optional<TWorkingFolder> InFolder;
     std::unique_ptr<TF> Form;
-    std::string Folder;
 };
 
 TSession& Session() {

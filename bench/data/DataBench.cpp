@@ -10,6 +10,7 @@
 
 #include "data/MenuList.h"
 #include "data/TextList.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 std::atomic<long> Allocations{0};
@@ -42,10 +43,16 @@ std::vector<std::string> Names() {
     return names;
 }
 
+// The list files, in a folder of their own for the life of the process.
+const TScratchDir& BenchFolder() {
+    static const TScratchDir folder("game-data-bench");
+    return folder;
+}
+
 template <class TList> std::string WriteFile(const char* file, void (*fill)(TList&)) {
     TList list;
     fill(list);
-    const std::string path = std::string("/tmp/") + file;
+    const std::string path = BenchFolder().File(file);
     list.SaveToFile(path, "BENCH");
     return path;
 }

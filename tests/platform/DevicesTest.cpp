@@ -5,7 +5,6 @@
 #include <array>
 #include <cstring>
 
-#include "TestSupport.h"
 #include "platform/Application.h"
 #include "platform/Display.h"
 #include "platform/ErrorReport.h"
@@ -15,6 +14,7 @@
 #include "platform/Mouse.h"
 #include "platform/Sound.h"
 #include "platform/Timer.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "TestSupport.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 #include <iterator>
 #include <sys/stat.h>
 
-#include "TestSupport.h"
 #include "platform/ByteStream.h"
 #include "platform/Errors.h"
+#include "platform/Picture.h"
 #include "platform/PictureFile.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 

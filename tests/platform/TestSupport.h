@@ -1,10 +1,6 @@
-// Small helpers of the platform tests: pictures from pixel lists and scratch folders.
+// Small helpers of the platform tests: pictures and surfaces from pixel lists.
 #pragma once
-#include <filesystem>
 #include <initializer_list>
-#include <memory>
-#include <string>
-#include <unistd.h>
 
 #include "platform/Picture.h"
 
@@ -21,26 +17,3 @@ inline TSurface FilledSurface(int width, int height, uint16_t pixel) {
     std::fill(s.Pixels().begin(), s.Pixels().end(), pixel);
     return s;
 }
-
-// A fresh folder under the system's temporary folder, removed with the object.
-class TScratchDir {
-public:
-    TScratchDir() {
-        Path = std::filesystem::temp_directory_path() /
-               ("platform-test-" + std::to_string(getpid()) + "-" + std::to_string(Counter()++));
-        std::filesystem::create_directories(Path);
-    }
-    ~TScratchDir() {
-        std::error_code ec;
-        std::filesystem::permissions(Path, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(Path, ec);
-    }
-    std::string File(const std::string& name) const { return (Path / name).string(); }
-    std::filesystem::path Path;
-
-private:
-    static int& Counter() {
-        static int counter = 0;
-        return counter;
-    }
-};

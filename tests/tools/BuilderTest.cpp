@@ -7,6 +7,7 @@
 
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/databuilder/Builder.h"
 #include "tools/databuilder/MapSource.h"
 #include "tools/databuilder/MenuSource.h"
@@ -180,14 +181,7 @@ TEST(MapSource, RejectsBadGridsAndNames) {
 
 class BuilderFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Dir = fs::temp_directory_path() /
-              ("databuilder-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir / "texts");
-    }
-    void TearDown() override { fs::remove_all(Dir); }
+    void SetUp() override { fs::create_directories(Dir / "texts"); }
     void Write(const fs::path& file, const std::string& text) {
         std::ofstream(Dir / file, std::ios::binary) << text;
     }
@@ -195,7 +189,8 @@ protected:
         std::ifstream in(Dir / file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    fs::path Dir;
+    TScratchDir Scratch{"databuilder"};
+    const fs::path Dir = Scratch.Path;
 };
 
 // A failed build leaves the data file it would have replaced as it was.

@@ -1,14 +1,12 @@
 // The data tool on the built files and on damaged ones: it reports, it never crashes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/PictureFile.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/datatool/DataTool.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -46,23 +44,22 @@ TEST(DataTool, DumpsInTheSourceFormAndExportsPictures) {
     EXPECT_EQ(RunTool({"dump", "data/maps.dma", "C11"}).Err,
               "datatool: data/maps.dma: no item named \"C11\"\n");
 
-    const fs::path png = fs::temp_directory_path() / "datatool-agent.png";
-    ASSERT_EQ(RunTool({"export", "data/agents.dgr", "#2", png.string()}).Code, 0);
+    const TScratchDir dir("datatool-export");
+    const std::string png = dir.File("agent.png");
+    ASSERT_EQ(RunTool({"export", "data/agents.dgr", "#2", png}).Code, 0);
     std::ifstream in(png, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     const TRgbaImage image = DecodePng(bytes);
     EXPECT_EQ(image.Width % 64, 0);
     EXPECT_EQ(image.Height, 64);
     EXPECT_EQ(image.Rgba[3], 0); // the colour key comes out transparent
-    fs::remove(png);
 }
 
 TEST(DataTool, DamagedFilesGiveMessagesNotCrashes) {
-    const fs::path dir = fs::temp_directory_path() / "datatool-bad";
-    fs::create_directories(dir);
+    const TScratchDir dir("datatool-bad");
     auto write = [&](const char* name, const std::string& bytes) {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-        return (dir / name).string();
+        std::ofstream(dir.File(name), std::ios::binary) << bytes;
+        return dir.File(name);
     };
     std::ifstream in("data/menudef.dmn", std::ios::binary);
     std::string menus((std::istreambuf_iterator<char>(in)), {});
@@ -74,7 +71,7 @@ TEST(DataTool, DamagedFilesGiveMessagesNotCrashes) {
         write("empty.dma", ""),
         write("cut.dgr", pictures.substr(0, 300)),
         write("noise.dsn", "DSN1\xFF\xFF\xFF\xFF"),
-        (dir / "missing.dgr").string(),
+        dir.File("missing.dgr"),
         write("what.xyz", "x"),
     };
     for (const auto& f : files) {
@@ -83,7 +80,6 @@ TEST(DataTool, DamagedFilesGiveMessagesNotCrashes) {
         EXPECT_EQ(r.Err.rfind("datatool: ", 0), 0u) << f << ": " << r.Err;
     }
     EXPECT_EQ(RunTool({"frobnicate"}).Code, 2);
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
 #include "platform/Errors.h"
 #include "platform/Mouse.h"
+#include "tests/support/GameFixture.h"
 #include "widgets/DXMenu.h"
 
 namespace {

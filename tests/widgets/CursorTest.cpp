@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "GameFixture.h"
 #include "platform/Mouse.h"
 #include "platform/Picture.h"
+#include "tests/support/GameFixture.h"
 #include "widgets/Cursor.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "FixtureData.h"
+#include "tests/support/FixtureData.h"
 
 #include <filesystem>
 

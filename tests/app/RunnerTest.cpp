@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <sstream>
 
-#include "FixtureData.h"
 #include "app/Game.h"
 #include "app/Main.h"
 #include "platform/ErrorReport.h"
+#include "tests/support/FixtureData.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/runner/Runner.h"
 
 namespace fs = std::filesystem;
@@ -20,26 +19,18 @@ protected:
     void SetUp() override {
         EnsureHeadless();
         TakeReportedErrors();
-        char name[] = "/tmp/shell-runner-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        Folder = name;
-        WriteFixtureData(Folder);
-        OldFolder = fs::current_path().string();
-        fs::current_path(Folder);
+        WriteFixtureData(Folder.Name());
         Runner = std::make_unique<TRunner>();
     }
-    void TearDown() override {
-        Runner.reset();
-        fs::current_path(OldFolder);
-        fs::remove_all(Folder);
-    }
+    void TearDown() override { Runner.reset(); }
     TRunResult Run(const std::string& script) {
         std::istringstream in(script);
         std::ostringstream log;
         return Runner->Run(in, log);
     }
+    TScratchDir Folder{"game-runner"};
+    TWorkingFolder InFolder{Folder.Path};
     std::unique_ptr<TRunner> Runner;
-    std::string Folder, OldFolder;
 };
 
 // Centres of the test main menu's buttons 1..4: (320, 168 + 60 (k - 1)).

@@ -1,6 +1,4 @@
-#include "GameFixture.h"
-
-#include <unistd.h>
+#include "tests/support/GameFixture.h"
 
 #include <filesystem>
 
@@ -13,15 +11,12 @@ namespace fs = std::filesystem;
 void GameTest::SetUp() {
     EnsureHeadless();
     TakeReportedErrors();
-    OldFolder = fs::current_path().string();
     if (FUseBuiltData) {
-        if (!HaveBuiltData()) GTEST_SKIP() << "no built data folder in " << OldFolder;
+        if (!HaveBuiltData()) GTEST_SKIP() << "no built data folder in " << fs::current_path();
     } else {
-        char name[] = "/tmp/shell-fixture-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        Folder = name;
-        WriteFixtureData(Folder);
-        fs::current_path(Folder);
+        FFolder.emplace("game-fixture");
+        WriteFixtureData(FFolder->Name());
+        FInFolder.emplace(FFolder->Path);
     }
     SimulateMouse({0, 0}, false);
     Form = std::make_unique<TF>();
@@ -36,8 +31,8 @@ void GameTest::SetUp() {
 void GameTest::TearDown() {
     Form.reset();
     SimulateMouse({0, 0}, false);
-    if (!OldFolder.empty()) fs::current_path(OldFolder);
-    if (!Folder.empty()) fs::remove_all(Folder);
+    FInFolder.reset();
+    FFolder.reset();
 }
 
 void GameTest::Frame(int count) {

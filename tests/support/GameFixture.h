@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "FixtureData.h"
 #include "app/Game.h"
 #include "app/Main.h"
 #include "platform/Types.h"
+#include "tests/support/FixtureData.h"
+#include "tests/support/ScratchDir.h"
 
 class GameTest : public ::testing::Test {
 protected:
@@ -26,7 +28,10 @@ protected:
     static uint16_t Px(TColor c);
 
     std::unique_ptr<TF> Form;
-    std::string Folder;
-    std::string OldFolder;
     bool FUseBuiltData;
+
+private:
+    // The fixture's data folder and its stay as the working folder, when it is used.
+    std::optional<TScratchDir> FFolder;
+    std::optional<TWorkingFolder> FInFolder;
 };

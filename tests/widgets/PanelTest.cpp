@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "GameFixture.h"
 #include "data/TextList.h"
 #include "platform/Errors.h"
 #include "platform/Keys.h"
 #include "platform/Mouse.h"
+#include "tests/support/GameFixture.h"
 #include "widgets/Panels.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "GameFixture.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
+#include "tests/support/GameFixture.h"
 
 namespace fs = std::filesystem;
 

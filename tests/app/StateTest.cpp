@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
 
-#include "GameFixture.h"
 #include "app/Draw.h"
 #include "engine/Actor.h"
 #include "engine/Engine.h"
@@ -15,10 +11,10 @@
 #include "platform/Input.h"
 #include "platform/Keys.h"
 #include "platform/Mouse.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/ScratchDir.h"
 #include "widgets/DXMenu.h"
 #include "widgets/Panels.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -283,17 +279,9 @@ protected:
     void SetUp() override {
         EnsureHeadless();
         TakeReportedErrors();
-        char name[] = "/tmp/shell-empty-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        Folder = name;
-        OldFolder = fs::current_path().string();
-        fs::current_path(Folder);
     }
-    void TearDown() override {
-        fs::current_path(OldFolder);
-        fs::remove_all(Folder);
-    }
-    std::string Folder, OldFolder;
+    TScratchDir Folder{"game-empty"};
+    TWorkingFolder InFolder{Folder.Path};
 };
 
 TEST_F(FormTest, WithoutItsDataTheGameSaysWhyOnceAndEndsWithAFailure) {
