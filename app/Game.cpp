@@ -17,15 +17,14 @@
 #include "platform/Sound.h"
 #include "widgets/Cursor.h"
 #include "widgets/DXMenu.h"
+#include "widgets/Look.h"
 #include "widgets/Panels.h"
 
 TGAME* Game = nullptr;
 
 namespace {
 
-constexpr TColor Yellow = RGB(255, 255, 0);
 constexpr TRect BannerRect{150, 200, 490, 280};
-constexpr const char* BannerFace = "StarTrekGen HV BT";
 constexpr uint16_t BannerSize = 24;
 constexpr const char* VersionText = "The Game v0.3-Nov2000";
 constexpr const char* LoadingText = "Nahr\xE1v\xE1m";
@@ -223,7 +222,7 @@ void TGAME::Draw() {
         if (Ingame) Ingame->Draw();
         break;
     case StateLoading:
-        DrawMessageBox(DxDraw, BannerRect, LoadingText, CommonImages->Find("menu"), BannerFace,
+        DrawMessageBox(DxDraw, BannerRect, LoadingText, CommonImages->Find("menu"), TitleFace,
                        Yellow, BannerSize);
         // Presented at once: the banner stays up while the game loads.
         DxDraw->Flip();

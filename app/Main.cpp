@@ -10,6 +10,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Keys.h"
 #include "platform/Text.h"
+#include "widgets/Look.h"
 
 namespace {
 constexpr int SurfaceWidth = 641;
@@ -94,7 +95,7 @@ void TF::DrawOverlays() {
     TCanvas& canvas = DxDraw.Canvas;
     canvas.TransparentBackground = true;
     canvas.Font.Color = OverlayRed;
-    canvas.Font.Name = "StarTrekGen HV BT";
+    canvas.Font.Name = TitleFace;
     canvas.Font.Size = 12;
     // A fixed style, so the overlays do not change look with the screen drawn before them.
     canvas.Font.Style = 0;

@@ -1,9 +1,15 @@
-// The equipment screen: selecting kit and shop rows, selling and buying, faces, shop scrolling.
+// The equipment screen: selecting kit and shop rows, selling and buying, faces, shop scrolling,
+// and the member's name field, the only thing in a game that takes keys.
+#include <string>
+
+#include "app/Game.h"
 #include "ingame/IngameC.h"
-#include "ingame/ItemRows.h"
+#include "ingame/Items.h"
+#include "platform/Display.h"
 #include "platform/Picture.h"
 #include "platform/Sound.h"
 #include "widgets/DXMenu.h"
+#include "widgets/Look.h"
 #include "widgets/Panels.h"
 
 namespace {
@@ -15,12 +21,143 @@ constexpr int32_t ButtonPrevFace = 3;
 constexpr int32_t ButtonNextFace = 4;
 constexpr int32_t FirstItemButton = 5;
 constexpr int32_t LastItemButton = 22;
+// Of the item buttons, these trade: the kit's armour, then weapon slot j at ButtonKitArmor + j;
+// the shop's armour row, then its weapon rows from WeaponTop on.
+constexpr int32_t ButtonKitArmor = 5;
+constexpr int32_t ButtonShopArmor = 14;
+constexpr int32_t ButtonShopWeapons = 15;
+constexpr int32_t ShopWeaponRowsShown = 3;
 constexpr int32_t ButtonPrevArmor = 23;
 constexpr int32_t ButtonNextArmor = 24;
 constexpr int32_t ButtonWeaponsUp = 25;
 constexpr int32_t ButtonWeaponsDown = 26;
 
+constexpr const char* FontFigures = "Arial CE";
+constexpr const char* LabelProtection = "Ochrana: ";
+constexpr const char* LabelDamage = "\xDA\xE8innost: ";
+constexpr const char* LabelFireRate = "Kadence: ";
+constexpr const char* UnitFireRate = " ran/s";
+constexpr const char* LabelPrice = "Cena: ";
+constexpr const char* LabelSelected = "Vybran\xE9:  ";
+constexpr const char* NoItem = "nil";
+
+bool IsKitWeapon(int32_t button) {
+    return button > ButtonKitArmor && button <= ButtonKitArmor + KitWeaponSlots;
+}
+
+bool IsShopWeapon(int32_t button) {
+    return button >= ButtonShopWeapons && button < ButtonShopWeapons + ShopWeaponRowsShown;
+}
+
 } // namespace
+
+void TIngame::EnterEquipment() {
+    TDXEdit* e = ReplacePanel<TDXEdit>(TRect{170, 120, 300, 60});
+    e->StartEdit();
+    Menu->LoadDefinition(Game->FindMenu("Equip"));
+    e->Text = BaseData.MemberName[Member];
+    e->FontName = Menu->CaptionFont.Name;
+    e->Editing = false;
+    Menu->Active = true;
+}
+
+void TIngame::DrawEquipment() {
+    TSurface& surface = DxDraw->Surface;
+    TCanvas& canvas = DxDraw->Canvas;
+    const TKit& kit = BaseData.Kit[Member];
+
+    IGImages->Find("equipbkg").Draw(surface, 0, 0, 0);
+    Menu->Draw();
+    if (auto* field = dynamic_cast<TDXEdit*>(Panel.get())) field->Draw();
+    Faces->Find(std::to_string(BaseData.Face[Member]))
+        .StretchDraw(surface, Rect(270, 5, 380, 115), 0);
+    IGImages->Find("sell").StretchDraw(surface, Rect(165, 10, 215, 110), 0);
+    IGImages->Find("buy").StretchDraw(surface, Rect(425, 10, 475, 110), 0);
+    const TPictureItem& box = CommonImages->Find("menu");
+    box.StretchDraw(surface, Rect(190, 180, 450, 220), 0);
+    box.StretchDraw(surface, Rect(190, 220, 450, 260), 0);
+    const TPictureItem& bar = CommonImages->Find("scrollbar");
+    bar.StretchDraw(surface, Rect(477, 30, 497, 90), 0);
+    bar.StretchDraw(surface, Rect(477, 140, 497, 400), 0);
+
+    // The item behind the selected button: the kit's or a shown shop row's.
+    std::string name = NoItem;
+    if (SelectedItem != 0) {
+        DrawSelectionFrame(SelectedItem);
+        canvas.Font.Name = FontFigures;
+        canvas.Font.Size = 8;
+        canvas.Font.Style = fsBold;
+        canvas.Font.Color = Yellow;
+        canvas.TransparentBackground = true;
+        const TDXBut& b = Menu->Button(SelectedItem);
+        const int x = b.Left + 5;
+        int armor = -1;
+        int weapon = -1;
+        if (SelectedItem == ButtonKitArmor) armor = kit.Armor;
+        if (IsKitWeapon(SelectedItem)) weapon = kit.Weapons[SelectedItem - ButtonKitArmor];
+        if (SelectedItem == ButtonShopArmor) armor = ShopArmor(ArmorIndex);
+        if (IsShopWeapon(SelectedItem))
+            weapon = ShopWeapon(WeaponTop + SelectedItem - ButtonShopWeapons);
+        if (armor >= 0) {
+            const TArmor& a = ArmorOf(armor);
+            canvas.TextOut(x, b.Top + 52, LabelProtection + std::to_string(a.Protection));
+            canvas.TextOut(x, b.Top + 67, LabelPrice + std::to_string(a.Price));
+            name = a.Name;
+        } else if (weapon >= 0) {
+            const TWeapon& w = WeaponOf(weapon);
+            canvas.TextOut(x, b.Top + 52, LabelDamage + std::to_string(w.Damage));
+            canvas.TextOut(x, b.Top + 67,
+                           LabelFireRate + std::to_string(w.FireRate) + UnitFireRate);
+            canvas.TextOut(x, b.Top + 82, LabelPrice + std::to_string(w.Price));
+            name = WeaponName(w);
+        }
+    }
+    DrawFinanceLine();
+    canvas.Font.Size = 10;
+    const std::string line = LabelSelected + name;
+    DrawCentredInStrip(231, line);
+    DxDraw->ReleaseCanvas();
+
+    if (kit.Armor != 0) DrawItemPicture(kit.Armor + ArmorPictureOffset, ButtonKitArmor);
+    for (int j = 1; j <= KitWeaponSlots; ++j)
+        if (kit.Weapons[j] != 0) DrawItemPicture(kit.Weapons[j], ButtonKitArmor + j);
+    // The shop's armour row is drawn even when empty.
+    DrawItemPicture(ShopArmor(ArmorIndex) + ArmorPictureOffset, ButtonShopArmor);
+    for (int k = 0; k < ShopWeaponRowsShown; ++k) {
+        const int32_t kind = ShopWeapon(WeaponTop + k);
+        if (kind != 0) DrawItemPicture(kind, ButtonShopWeapons + k);
+    }
+}
+
+void TIngame::UpdateEquipment() {
+    if (SelectedItem != 0) UpdateCursorOver(SelectedItem, "curbuy");
+}
+
+TDXEdit* TIngame::NameField() const {
+    if (Screen != ScreenEquipment) return nullptr;
+    return dynamic_cast<TDXEdit*>(Panel.get());
+}
+
+void TIngame::EndNameEdit() {
+    TDXEdit* field = NameField();
+    if (field == nullptr || !field->Editing) return;
+    field->Editing = false;
+    BaseData.MemberName[Member] = field->Text;
+}
+
+void TIngame::KeyDown(uint16_t key, TShiftState shift) {
+    (void)shift;
+    TDXEdit* field = NameField();
+    if (field == nullptr) return;
+    const bool wasEditing = field->Editing;
+    field->KeyDown(key);
+    // Enter ends editing inside the field; what was typed becomes the member's name.
+    if (wasEditing && !field->Editing) BaseData.MemberName[Member] = field->Text;
+}
+
+void TIngame::KeyPress(char key) {
+    if (TDXEdit* field = NameField()) field->KeyPress(key);
+}
 
 void TIngame::HandleEquipmentMenu(int32_t button) {
     // Any button but the name button ends editing; the typed name is kept before a screen change
@@ -51,7 +188,9 @@ void TIngame::HandleEquipmentMenu(int32_t button) {
         if (WeaponTop > 1 && ShopWeapon(WeaponTop - 1) != 0) --WeaponTop;
         break;
     case ButtonWeaponsDown:
-        if (WeaponTop + 3 <= ShopWeaponRows && ShopWeapon(WeaponTop + 3) != 0) ++WeaponTop;
+        if (WeaponTop + ShopWeaponRowsShown <= ShopWeaponRows &&
+            ShopWeapon(WeaponTop + ShopWeaponRowsShown) != 0)
+            ++WeaponTop;
         break;
     default:
         if (button >= FirstItemButton && button <= LastItemButton) {
@@ -72,26 +211,20 @@ void TIngame::Trade() {
     TKit& kit = BaseData.Kit[Member];
     int32_t& money = BaseData.Money[Member];
     bool traded = false;
-    switch (SelectedItem) {
-    case 5:
+    if (SelectedItem == ButtonKitArmor) {
         if (kit.Armor != 0) {
             money += ArmorOf(kit.Armor).Price;
             kit.Armor = 0;
             traded = true;
         }
-        break;
-    case 6:
-    case 7:
-    case 8: {
-        int32_t& slot = kit.Weapons[SelectedItem - 5];
+    } else if (IsKitWeapon(SelectedItem)) {
+        int32_t& slot = kit.Weapons[SelectedItem - ButtonKitArmor];
         if (slot != 0) {
             money += WeaponOf(slot).Price;
             slot = 0;
             traded = true;
         }
-        break;
-    }
-    case 14: {
+    } else if (SelectedItem == ButtonShopArmor) {
         const int32_t kind = ShopArmor(ArmorIndex);
         // An empty shop row has nothing to sell.
         if (kit.Armor == 0 && kind != 0 && ArmorOf(kind).Price <= money) {
@@ -99,12 +232,8 @@ void TIngame::Trade() {
             kit.Armor = ArmorOf(kind).ID;
             traded = true;
         }
-        break;
-    }
-    case 15:
-    case 16:
-    case 17: {
-        const int32_t kind = ShopWeapon(WeaponTop + SelectedItem - 15);
+    } else if (IsShopWeapon(SelectedItem)) {
+        const int32_t kind = ShopWeapon(WeaponTop + SelectedItem - ButtonShopWeapons);
         int free = 0;
         for (int j = 1; j <= KitWeaponSlots && free == 0; ++j)
             if (kit.Weapons[j] == 0) free = j;
@@ -113,10 +242,6 @@ void TIngame::Trade() {
             kit.Weapons[free] = WeaponOf(kind).ID;
             traded = true;
         }
-        break;
-    }
-    default:
-        break;
     }
     if (traded) IGSounds->Find("BuySell").Play();
 }

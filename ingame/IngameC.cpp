@@ -1,9 +1,8 @@
-// The in-game object: creation, screens, the per-tick update, keys and the menu dispatch.
+// The in-game object: creation, the start of a game, and the dispatch of screens, updates and
+// menu choices to the screen shown (each screen lives in its own file).
 #include "ingame/IngameC.h"
 
 #include "app/Game.h"
-#include "data/MenuList.h"
-#include "data/TextList.h"
 #include "engine/Engine.h"
 #include "engine/Mission.h"
 #include "platform/Mouse.h"
@@ -12,21 +11,6 @@
 #include "widgets/DXMenu.h"
 #include "widgets/Panels.h"
 #include "widgets/Tool.h"
-
-namespace {
-
-constexpr const char* CaptionNext = "Dal\x9A\xED";
-constexpr int32_t BriefingButtonTop = 437;
-
-const TMenuD& MenuDefinition(TMenuList* list, const char* name) {
-    return *list->Items->Find(name)->Menu;
-}
-
-const TStr& TextTable(TTextList* list, const std::string& name) {
-    return *list->Items->Find(name)->Strings;
-}
-
-} // namespace
 
 TIngame::TIngame(TGAME* game, TGameStart start) : Game(game) {
     DxDraw = game->DxDraw;
@@ -100,61 +84,35 @@ void TIngame::SetViewMode(uint8_t kind) {
 void TIngame::SetScreen(uint8_t screen) {
     Screen = screen;
     switch (screen) {
-    case ScreenBriefing: {
-        Panel.reset();
-        auto table = std::make_unique<TDXTable>(Game, TRect{0, 0, 640, 480});
-        TDXTable* t = table.get();
-        Panel = std::move(table);
-        Menu->LoadDefinition(MenuDefinition(MenuList, "OKBut"));
-        Menu->Buttons[1].Caption = CaptionNext;
-        Menu->Buttons[1].Top = BriefingButtonTop;
-        t->LoadText(2);
-        t->Fill(TextTable(CommonTexts, Mission->Map.TextName));
-        Menu->Active = true;
+    case ScreenBriefing:
+        EnterBriefing();
         break;
-    }
     case ScreenMain:
-        ComposeMainBackground();
-        Menu->LoadDefinition(MenuDefinition(MenuList, "IngameMain"));
-        Menu->Active = true;
-        Panel.reset();
-        Panel = std::make_unique<TDXBkg>(Game, TRect{0, 0, 640, 480});
+        EnterMain();
         break;
-    case ScreenEquipment: {
-        Panel.reset();
-        auto edit = std::make_unique<TDXEdit>(Game, TRect{170, 120, 300, 60});
-        TDXEdit* e = edit.get();
-        Panel = std::move(edit);
-        e->StartEdit();
-        Menu->LoadDefinition(MenuDefinition(MenuList, "Equip"));
-        e->Text = BaseData.MemberName[Member];
-        e->FontName = Menu->CaptionFont.Name;
-        e->Editing = false;
-        Menu->Active = true;
+    case ScreenEquipment:
+        EnterEquipment();
         break;
-    }
     case ScreenResearch:
-        Panel.reset();
-        Panel = std::make_unique<TDXTable>(Game, TRect{210, 45, 380, 110});
-        ShowResearch();
-        Menu->LoadDefinition(MenuDefinition(MenuList, "Research"));
-        Menu->Active = true;
+        EnterResearch();
         break;
     case ScreenMission:
         // The menu keeps its definition and stays inactive: the mission has no way back here.
         StartMission();
         break;
     case ScreenOptions:
-        ComposeOptionsBackground();
-        Menu->LoadDefinition(MenuDefinition(MenuList, "Opt"));
-        Menu->Active = true;
-        Panel.reset();
-        Panel = std::make_unique<TDXBkg>(Game, TRect{0, 0, 640, 480});
+        EnterOptions();
         break;
     default:
         break;
     }
     Draw();
+}
+
+void TIngame::ShowOverComposedBackground(const char* menuName) {
+    Menu->LoadDefinition(Game->FindMenu(menuName));
+    Menu->Active = true;
+    ReplacePanel<TDXBkg>(TRect{0, 0, 640, 480});
 }
 
 void TIngame::StartMission() {
@@ -174,10 +132,10 @@ void TIngame::UpdateCursorOver(int button, const char* insideName) {
 void TIngame::Update() {
     switch (Screen) {
     case ScreenEquipment:
-        if (SelectedItem != 0) UpdateCursorOver(SelectedItem, "curbuy");
+        UpdateEquipment();
         break;
     case ScreenResearch:
-        if (ResearchSelected) UpdateCursorOver(2, "curres");
+        UpdateResearch();
         break;
     case ScreenMission:
         Engine->Update();
@@ -187,37 +145,11 @@ void TIngame::Update() {
     }
 }
 
-TDXEdit* TIngame::NameField() const {
-    if (Screen != ScreenEquipment) return nullptr;
-    return dynamic_cast<TDXEdit*>(Panel.get());
-}
-
-void TIngame::EndNameEdit() {
-    TDXEdit* field = NameField();
-    if (field == nullptr || !field->Editing) return;
-    field->Editing = false;
-    BaseData.MemberName[Member] = field->Text;
-}
-
-void TIngame::KeyDown(uint16_t key, TShiftState shift) {
-    (void)shift;
-    TDXEdit* field = NameField();
-    if (field == nullptr) return;
-    const bool wasEditing = field->Editing;
-    field->KeyDown(key);
-    // Enter ends editing inside the field; what was typed becomes the member's name.
-    if (wasEditing && !field->Editing) BaseData.MemberName[Member] = field->Text;
-}
-
-void TIngame::KeyPress(char key) {
-    if (TDXEdit* field = NameField()) field->KeyPress(key);
-}
-
 void TIngame::HandleMenu() {
     const int32_t button = Menu->Selected;
     switch (Screen) {
     case ScreenBriefing:
-        SetScreen(ScreenMain);
+        HandleBriefingMenu();
         break;
     case ScreenMain:
         HandleMainMenu(button);
@@ -232,33 +164,6 @@ void TIngame::HandleMenu() {
         HandleOptionsMenu(button);
         break;
     default:
-        break;
-    }
-}
-
-void TIngame::HandleMainMenu(int32_t button) {
-    switch (button) {
-    case BaseStartMission:
-        SetScreen(ScreenMission);
-        break;
-    case BaseBriefing:
-        SetScreen(ScreenBriefing);
-        break;
-    case BaseEquipment:
-        SetScreen(ScreenEquipment);
-        break;
-    case BaseResearch:
-        SetScreen(ScreenResearch);
-        break;
-    case BaseOptions:
-        SetScreen(ScreenOptions);
-        break;
-    case BaseLeaveGame:
-        // Frees this object: nothing of it may be touched afterwards.
-        Game->EndGame();
-        return;
-    default:
-        Menu->Active = true;
         break;
     }
 }

@@ -38,6 +38,9 @@ inline constexpr int ShopArmorRows = 5;
 inline constexpr int ShopWeaponRows = 20;
 inline constexpr int ResearchEntries = 30;
 
+// Armour pictures follow the weapon pictures in the gun list.
+inline constexpr int ArmorPictureOffset = 50;
+
 // What one squad member carries: an armour kind and three weapon kinds, 0 for an empty slot.
 struct TKit {
     int32_t Armor = 0;
@@ -62,7 +65,9 @@ struct TBaseData {
     std::array<TKit, MemberCount + 1> Kit{TKit{}, TKit{1, {0, 1, 0, 0}}, TKit{1, {0, 1, 0, 0}}};
 };
 
-// The base's screens, the values of TIngame::Screen.
+// The base's screens, the values of TIngame::Screen. Each screen's entering, drawing and menu
+// handling is in its own file (Briefing, MainScreen, Equipment, Research, Options); the mission
+// screen is the engine's.
 inline constexpr uint8_t ScreenBriefing = 0;
 inline constexpr uint8_t ScreenMain = 1;
 inline constexpr uint8_t ScreenEquipment = 2;
@@ -146,23 +151,50 @@ public:
     int32_t ShopWeapon(int32_t row) const;
 
 private:
-    void HandleMainMenu(int32_t button);
-    void HandleEquipmentMenu(int32_t button);
-    void HandleResearchMenu(int32_t button);
-    void HandleOptionsMenu(int32_t button);
-    void ToggleFullScreen();
+    void EnterBriefing();
+    void DrawBriefing();
+    void HandleBriefingMenu();
 
+    void EnterMain();
+    void ComposeMainBackground();
+    void DrawMain();
+    void HandleMainMenu(int32_t button);
+
+    void EnterEquipment();
+    void DrawEquipment();
+    void UpdateEquipment();
+    void HandleEquipmentMenu(int32_t button);
     // The name field of the equipment screen, or nothing on other screens.
     TDXEdit* NameField() const;
     // Ends the name field's editing and keeps what the player typed.
     void EndNameEdit();
 
-    void ComposeMainBackground();
-    void ComposeOptionsBackground();
-    void DrawEquipment();
+    void EnterResearch();
     void DrawResearch();
+    void UpdateResearch();
+    void HandleResearchMenu(int32_t button);
+
+    void EnterOptions();
+    void ComposeOptionsBackground();
     void DrawOptions();
+    void HandleOptionsMenu(int32_t button);
+
+    // Shared by the screens: the old panel goes before the new one of that kind is made.
+    template <typename TPanel> TPanel* ReplacePanel(TRect bounds) {
+        Panel.reset();
+        auto panel = std::make_unique<TPanel>(Game, bounds);
+        TPanel* made = panel.get();
+        Panel = std::move(panel);
+        return made;
+    }
+    // The background just composed on the back surface becomes the panel that restores it
+    // every frame, under the menu of that name.
+    void ShowOverComposedBackground(const char* menuName);
+    // The snapshot panel, when the screen has one.
+    void DrawComposedBackground();
     void DrawFinanceLine();
+    // A line centred in the strip between the kit and the shop.
+    void DrawCentredInStrip(int y, const std::string& text);
     void DrawSelectionFrame(int button);
     void DrawItemPicture(int pictureIndex, int button);
     void UpdateCursorOver(int button, const char* insideName);

@@ -1,4 +1,6 @@
 // The options screen: speed levels and display switches on the working copy of the settings.
+#include <string>
+
 #include "app/Draw.h"
 #include "app/Game.h"
 #include "app/Main.h"
@@ -6,6 +8,7 @@
 #include "platform/Display.h"
 #include "platform/Picture.h"
 #include "widgets/DXMenu.h"
+#include "widgets/Look.h"
 
 namespace {
 
@@ -18,6 +21,9 @@ constexpr int32_t ButtonAcceleration = 6;
 constexpr int32_t ButtonFullScreen = 7;
 constexpr int32_t ButtonFrameRate = 8;
 
+constexpr const char* FontOptions = "Arial Black";
+const TColor White = RGB(255, 255, 255);
+
 constexpr int32_t LevelMin = 0;
 constexpr int32_t LevelMax = 10;
 
@@ -29,7 +35,20 @@ void LevelUp(int32_t& level) {
     if (level < LevelMax) ++level;
 }
 
+void TextRightAligned(TCanvas& canvas, int right, int y, const std::string& text) {
+    canvas.TextOut(right - canvas.TextWidth(text), y, text);
+}
+
+const char* BoolText(bool value) {
+    return value ? "true" : "false";
+}
+
 } // namespace
+
+void TIngame::EnterOptions() {
+    ComposeOptionsBackground();
+    ShowOverComposedBackground("Opt");
+}
 
 void TIngame::ComposeOptionsBackground() {
     TSurface& surface = DxDraw->Surface;
@@ -37,11 +56,43 @@ void TIngame::ComposeOptionsBackground() {
     surface.FillRectAdd(Rect(30, 250, 223, 450), RGB(0, 95, 95));
     surface.FillRectAdd(Rect(443, 250, 615, 450), RGB(0, 95, 95));
     const TPictureItem& box = CommonImages->Find("menu");
-    const std::string font = "StarTrekGen HV BT";
-    const TColor yellow = RGB(255, 255, 0);
-    DrawMessageBox(DxDraw, Rect(40, 255, 213, 285), "Rychlost", box, font, yellow, 14);
-    DrawMessageBox(DxDraw, Rect(453, 255, 605, 285), "Hlasitost", box, font, yellow, 14);
-    DrawMessageBox(DxDraw, Rect(40, 350, 213, 380), "DirectX", box, font, yellow, 14);
+    DrawMessageBox(DxDraw, Rect(40, 255, 213, 285), "Rychlost", box, TitleFace, Yellow, 14);
+    DrawMessageBox(DxDraw, Rect(453, 255, 605, 285), "Hlasitost", box, TitleFace, Yellow, 14);
+    DrawMessageBox(DxDraw, Rect(40, 350, 213, 380), "DirectX", box, TitleFace, Yellow, 14);
+}
+
+void TIngame::DrawOptions() {
+    DrawComposedBackground();
+    TCanvas& canvas = DxDraw->Canvas;
+    canvas.Font.Name = FontOptions;
+    canvas.Font.Style = fsItalic;
+    canvas.Font.Color = Red;
+    canvas.Font.Size = 12;
+    canvas.TransparentBackground = true;
+    canvas.TextOut(40, 290, "Pohyb");
+    canvas.TextOut(40, 310, "Animace");
+    canvas.TextOut(40, 385, "Akcelerace");
+    canvas.TextOut(40, 405, "FullScreen");
+    canvas.TextOut(40, 425, "FPS");
+    canvas.TextOut(453, 290, "Zvuk");
+    canvas.TextOut(453, 310, "Midi");
+
+    canvas.Font.Style = fsBold;
+    canvas.Font.Color = White;
+    canvas.Font.Size = 14;
+    TextRightAligned(canvas, 170, 288, std::to_string(Options.MoveLevel));
+    TextRightAligned(canvas, 170, 308, std::to_string(Options.AnimLevel));
+    TextRightAligned(canvas, 565, 288, std::to_string(Options.WaveLevel));
+    TextRightAligned(canvas, 565, 308, std::to_string(Options.MidiLevel));
+
+    canvas.Font.Size = 12;
+    canvas.Font.Style = 0;
+    TextRightAligned(canvas, 190, 385, BoolText(Options.Acceleration));
+    TextRightAligned(canvas, 190, 405, BoolText(Options.FullScreen));
+    TextRightAligned(canvas, 190, 425, BoolText(Options.ShowFrameRate));
+    DxDraw->ReleaseCanvas();
+
+    Menu->Draw();
 }
 
 void TIngame::HandleOptionsMenu(int32_t button) {

@@ -2,10 +2,14 @@
 #include <cmath>
 #include <string>
 
+#include "app/Game.h"
 #include "ingame/IngameC.h"
-#include "ingame/ItemRows.h"
+#include "ingame/Items.h"
+#include "platform/Display.h"
+#include "platform/Picture.h"
 #include "platform/Sound.h"
 #include "widgets/DXMenu.h"
+#include "widgets/Look.h"
 #include "widgets/Panels.h"
 
 namespace {
@@ -36,11 +40,44 @@ std::string Estimate(int32_t value) {
 
 } // namespace
 
+void TIngame::EnterResearch() {
+    ReplacePanel<TDXTable>(TRect{210, 45, 380, 110});
+    ShowResearch();
+    Menu->LoadDefinition(Game->FindMenu("Research"));
+    Menu->Active = true;
+}
+
+void TIngame::DrawResearch() {
+    TSurface& surface = DxDraw->Surface;
+    IGImages->Find("equipbkg").Draw(surface, 0, 0, 0);
+    Menu->Draw();
+    if (auto* table = dynamic_cast<TDXTable*>(Panel.get())) table->Draw();
+    CommonImages->Find("menu").StretchDraw(surface, Rect(190, 180, 450, 220), 0);
+    CommonImages->Find("scrollbar").StretchDraw(surface, Rect(185, 70, 205, 130), 0);
+    if (ResearchSelected) DrawSelectionFrame(ButtonEntry);
+    DrawFinanceLine();
+    DxDraw->ReleaseCanvas();
+
+    const TResearchEntry& e = Research[ResearchIndex];
+    int picture = -1;
+    if (e.Kind == ResearchArmor) picture = e.Value + ArmorPictureOffset;
+    if (e.Kind == ResearchWeapon) picture = e.Value;
+    if (picture >= 0) {
+        const TDXBut& b = Menu->Button(ButtonEntry);
+        GEImages->Items(picture).StretchDraw(
+            surface, Rect(b.Left + 1, b.Top + 15, b.Left + 129, b.Top + 85), 0);
+    }
+}
+
+void TIngame::UpdateResearch() {
+    if (ResearchSelected) UpdateCursorOver(ButtonEntry, "curres");
+}
+
 void TIngame::ShowResearch() {
     auto* table = dynamic_cast<TDXTable*>(Panel.get());
     if (table == nullptr) return;
     table->Lines.clear();
-    table->Font.Color = RGB(255, 255, 0);
+    table->Font.Color = Yellow;
     table->Font.Size = 10;
     table->Font.Name = FontResearch;
     const TResearchEntry& e = Research[ResearchIndex];

@@ -10,6 +10,7 @@
 #include "platform/Keys.h"
 #include "platform/Mouse.h"
 #include "platform/Picture.h"
+#include "widgets/Look.h"
 
 namespace {
 
@@ -30,7 +31,6 @@ constexpr std::array<TTextLook, 3> TextLooks{{
     {"hull", "console", 50, "Arial", 12, fsBold | fsItalic, "Story"},
 }};
 
-constexpr TColor TextYellow = RGB(255, 255, 0);
 // Side of the scroll buttons and of their hot boxes.
 constexpr int32_t ScrollBox = 32;
 
@@ -65,7 +65,7 @@ void TDXTable::LoadText(uint8_t kind) {
     Font.Name = look.Face;
     Font.Size = look.Size;
     Font.Style = look.Style;
-    Font.Color = TextYellow;
+    Font.Color = Yellow;
     Fill(*Game->CommonTexts->Items->Find(look.Table)->Strings);
 }
 

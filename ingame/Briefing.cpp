@@ -1,0 +1,39 @@
+// The briefing screen: the current map's text, left by any button.
+#include <string>
+
+#include "app/Game.h"
+#include "data/TextList.h"
+#include "engine/Mission.h"
+#include "ingame/IngameC.h"
+#include "widgets/DXMenu.h"
+#include "widgets/Panels.h"
+
+namespace {
+
+constexpr const char* CaptionNext = "Dal\x9A\xED";
+constexpr int32_t BriefingButtonTop = 437;
+
+const TStr& TextTable(TTextList* list, const std::string& name) {
+    return *list->Items->Find(name)->Strings;
+}
+
+} // namespace
+
+void TIngame::EnterBriefing() {
+    TDXTable* t = ReplacePanel<TDXTable>(TRect{0, 0, 640, 480});
+    Menu->LoadDefinition(Game->FindMenu("OKBut"));
+    Menu->Buttons[1].Caption = CaptionNext;
+    Menu->Buttons[1].Top = BriefingButtonTop;
+    t->LoadText(2);
+    t->Fill(TextTable(CommonTexts, Mission->Map.TextName));
+    Menu->Active = true;
+}
+
+void TIngame::DrawBriefing() {
+    if (auto* table = dynamic_cast<TDXTable*>(Panel.get())) table->Draw();
+    Menu->Draw();
+}
+
+void TIngame::HandleBriefingMenu() {
+    SetScreen(ScreenMain);
+}
