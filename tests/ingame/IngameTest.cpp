@@ -23,18 +23,12 @@
 #include "platform/Mouse.h"
 #include "platform/Picture.h"
 #include "platform/Sound.h"
+#include "tests/support/GameFixture.h"
 #include "widgets/Cursor.h"
 #include "widgets/DXMenu.h"
 #include "widgets/Panels.h"
 
 namespace {
-
-std::string ErrorsText() {
-    std::string all;
-    for (const std::string& e : TakeReportedErrors())
-        all += e + "\n";
-    return all;
-}
 
 // The settings file lies beside the test program; a test that saves keeps a copy and puts it
 // back, so that every case starts from the same file.
@@ -62,47 +56,24 @@ private:
     std::optional<std::string> FSaved;
 };
 
-class IngameTest : public ::testing::Test {
+class IngameTest : public GameTest {
 protected:
-    static void SetUpTestSuite() {
-        Application::Initialize(true);
-        SetSleepEnabled(false);
-    }
+    IngameTest() : GameTest(true) {}
 
-    void SetUp() override {
-        TakeReportedErrors();
-        Form = std::make_unique<TF>();
-        // 100 frames a second: every frame is 10 ms, so a menu press takes 31 frames.
-        Form->DXTimer.FixFrameRate(100);
-        Tick();
-        ASSERT_NE(Game, nullptr) << ErrorsText();
-    }
-
-    void TearDown() override {
-        Form.reset();
-        SimulateMouse(TPoint{0, 0}, false);
-    }
-
-    void Tick(int frames = 1) {
-        for (int i = 0; i < frames; ++i)
-            Form->DXTimerTimer(0);
-    }
-
-    // Presses a button of the shown menu with the mouse and lets the frames run until the
-    // choice has been handled.
+    // A quick click on a button of the shown menu: down for one frame, then the frames run
+    // until the choice has been handled.
     void Click(int button) {
-        const TRect r = Game->Menu->ButtonRect(button);
-        const TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+        const TPoint centre = Centre(Game->Menu->ButtonRect(button));
         SimulateMouse(centre, true);
-        Tick();
+        Frame();
         SimulateMouse(centre, false);
         for (int i = 0; i < 60 && Game->Menu->PressTimer != 0; ++i)
-            Tick();
+            Frame();
         SimulateMouse(TPoint{639, 479}, false);
     }
 
     // A choice handed straight to the handler, as the menu reports one.
-    void Choose(int button) {
+    void HandleChoice(int button) {
         Game->Menu->Selected = button;
         Game->Menu->Active = false;
         Game->HandleMenu();
@@ -127,8 +98,6 @@ protected:
     }
 
     int Plays(const char* sound) { return Game->IGSounds->Find(sound).PlayCount(); }
-
-    std::unique_ptr<TF> Form;
 };
 
 TEST_F(IngameTest, NewGameOpensMainScreenOnFirstCampaignMap) {
@@ -189,12 +158,12 @@ TEST_F(IngameTest, MainScreenButtonsLeadToScreensAndBack) {
         Click(c.Button);
         EXPECT_EQ(in->Screen, c.Screen);
         EXPECT_TRUE(Game->Menu->Active);
-        Tick(3);
+        Frame(3);
         Click(c.Back);
         EXPECT_EQ(in->Screen, ScreenMain);
     }
     for (int idle : {6, 7}) {
-        Choose(idle);
+        HandleChoice(idle);
         EXPECT_EQ(in->Screen, ScreenMain);
         EXPECT_TRUE(Game->Menu->Active);
     }
@@ -203,7 +172,7 @@ TEST_F(IngameTest, MainScreenButtonsLeadToScreensAndBack) {
 
 TEST_F(IngameTest, BriefingShowsCurrentMapTextAndAnyButtonReturns) {
     TIngame* in = StartDirect();
-    Choose(BaseBriefing);
+    HandleChoice(BaseBriefing);
     ASSERT_EQ(in->Screen, ScreenBriefing);
     auto* table = dynamic_cast<TDXTable*>(in->Panel.get());
     ASSERT_NE(table, nullptr);
@@ -215,8 +184,8 @@ TEST_F(IngameTest, BriefingShowsCurrentMapTextAndAnyButtonReturns) {
     EXPECT_EQ(Game->Menu->Button(1).Top, 437);
     Click(1);
     EXPECT_EQ(in->Screen, ScreenMain);
-    Choose(BaseBriefing);
-    Choose(7);
+    HandleChoice(BaseBriefing);
+    HandleChoice(7);
     EXPECT_EQ(in->Screen, ScreenMain);
 }
 
@@ -229,7 +198,7 @@ TEST_F(IngameTest, MissionButtonStartsEngineAndKonecEndsGame) {
     EXPECT_EQ(in->Engine->ActorCount(), 612);
     EXPECT_EQ(Game->ActorCount(), 612);
     EXPECT_FALSE(Game->Menu->Active);
-    Tick(5);
+    Frame(5);
     EXPECT_EQ(in->Screen, ScreenMission);
     EXPECT_EQ(ErrorsText(), "");
 
@@ -241,7 +210,7 @@ TEST_F(IngameTest, MissionButtonStartsEngineAndKonecEndsGame) {
     EXPECT_EQ(Game->State, StateMainMenu);
     EXPECT_EQ(Game->Ingame, nullptr);
     EXPECT_TRUE(Game->Menu->Active);
-    Tick(2);
+    Frame(2);
     EXPECT_EQ(ErrorsText(), "");
 }
 
@@ -277,7 +246,7 @@ TEST_F(IngameTest, SellArmourThenBuyKevlarVest) {
 
 TEST_F(IngameTest, RefusedPurchasesChangeNothingAndStaySilent) {
     TIngame* in = StartDirect();
-    Choose(BaseEquipment);
+    HandleChoice(BaseEquipment);
     TKit& kit = in->BaseData.Kit[1];
     int32_t& money = in->BaseData.Money[1];
     struct {
@@ -298,79 +267,79 @@ TEST_F(IngameTest, RefusedPurchasesChangeNothingAndStaySilent) {
         kit.Weapons = c.Weapons;
         money = c.Money;
         const int sounds = Plays("BuySell");
-        Choose(c.Button);
-        Choose(c.Button);
+        HandleChoice(c.Button);
+        HandleChoice(c.Button);
         EXPECT_EQ(kit.Armor, c.Armor);
         EXPECT_EQ(kit.Weapons, c.Weapons);
         EXPECT_EQ(money, c.Money);
         EXPECT_EQ(Plays("BuySell"), sounds);
-        Choose(1);
-        Choose(BaseEquipment);
+        HandleChoice(1);
+        HandleChoice(BaseEquipment);
     }
 }
 
 TEST_F(IngameTest, PurchasesAtExactPriceFillLowestFreeSlot) {
     TIngame* in = StartDirect();
-    Choose(BaseEquipment);
+    HandleChoice(BaseEquipment);
     TKit& kit = in->BaseData.Kit[1];
     int32_t& money = in->BaseData.Money[1];
     kit.Weapons = {0, 0, 2, 0};
     money = 350; // exactly the price of the first shop weapon
-    Choose(15);
-    Choose(15);
+    HandleChoice(15);
+    HandleChoice(15);
     EXPECT_EQ(money, 0);
     EXPECT_EQ(kit.Weapons, (std::array<int32_t, 4>{0, 1, 2, 0}));
     money = 700;
-    Choose(15); // still selected: each further click buys another copy
+    HandleChoice(15); // still selected: each further click buys another copy
     EXPECT_EQ(kit.Weapons, (std::array<int32_t, 4>{0, 1, 2, 1}));
     EXPECT_EQ(money, 350);
     // Selling credits the full price.
-    Choose(7);
-    Choose(7);
+    HandleChoice(7);
+    HandleChoice(7);
     EXPECT_EQ(kit.Weapons[2], 0);
     EXPECT_EQ(money, 900);
 }
 
 TEST_F(IngameTest, ShopScrollingAndFacesStayInBounds) {
     TIngame* in = StartDirect();
-    Choose(BaseEquipment);
-    Choose(15);
+    HandleChoice(BaseEquipment);
+    HandleChoice(15);
     ASSERT_EQ(in->SelectedItem, 15);
-    Choose(26);
+    HandleChoice(26);
     EXPECT_EQ(in->SelectedItem, 0);
     EXPECT_EQ(in->WeaponTop, 2);
-    Choose(26);
+    HandleChoice(26);
     EXPECT_EQ(in->WeaponTop, 2);
-    Choose(25);
-    Choose(25);
+    HandleChoice(25);
+    HandleChoice(25);
     EXPECT_EQ(in->WeaponTop, 1);
-    Choose(24);
-    Choose(24);
+    HandleChoice(24);
+    HandleChoice(24);
     EXPECT_EQ(in->ArmorIndex, 2);
-    Choose(23);
-    Choose(23);
+    HandleChoice(23);
+    HandleChoice(23);
     EXPECT_EQ(in->ArmorIndex, 1);
 
     uint8_t& face = in->BaseData.Face[1];
-    Choose(3);
+    HandleChoice(3);
     EXPECT_EQ(face, 1);
     for (int i = 0; i < Game->Faces->Count() + 2; ++i)
-        Choose(4);
+        HandleChoice(4);
     EXPECT_EQ(face, Game->Faces->Count());
-    Tick(2); // the face picture of the last number exists
+    Frame(2); // the face picture of the last number exists
     EXPECT_EQ(ErrorsText(), "");
 }
 
 TEST_F(IngameTest, EditedNameIsKept) {
     TIngame* in = StartDirect();
-    Choose(BaseEquipment);
+    HandleChoice(BaseEquipment);
     auto field = [&] { return dynamic_cast<TDXEdit*>(in->Panel.get()); };
     ASSERT_NE(field(), nullptr);
     EXPECT_EQ(field()->Text, in->BaseData.MemberName[1]);
     EXPECT_FALSE(field()->Editing);
 
     auto retype = [&](const std::string& text) {
-        Choose(2);
+        HandleChoice(2);
         ASSERT_TRUE(field()->Editing);
         while (!field()->Text.empty())
             Game->KeyDown(VK_DELETE, 0);
@@ -384,17 +353,17 @@ TEST_F(IngameTest, EditedNameIsKept) {
     EXPECT_EQ(in->BaseData.MemberName[1], "Karel");
     // Ended by another button of the screen.
     retype("Jana");
-    Choose(4);
+    HandleChoice(4);
     EXPECT_FALSE(field()->Editing);
     EXPECT_EQ(in->BaseData.MemberName[1], "Jana");
     // Ended by leaving: the field shows the new name on the next visit.
     retype("Petr");
-    Choose(1);
+    HandleChoice(1);
     EXPECT_EQ(in->BaseData.MemberName[1], "Petr");
-    Choose(BaseEquipment);
+    HandleChoice(BaseEquipment);
     EXPECT_EQ(field()->Text, "Petr");
     // Keys reach the field only on this screen.
-    Choose(1);
+    HandleChoice(1);
     Game->KeyPress('X');
     EXPECT_EQ(in->BaseData.MemberName[1], "Petr");
     EXPECT_EQ(in->BaseData.MemberName[2], "Nezn\xE1m\xE1 Osoba");
@@ -449,11 +418,11 @@ TEST_F(IngameTest, ResearchShowsEstimatesAndFillsShop) {
 
 TEST_F(IngameTest, ResearchNavigationAndFullShop) {
     TIngame* in = StartDirect();
-    Choose(BaseResearch);
+    HandleChoice(BaseResearch);
     for (int b : {3, 4}) {
         SCOPED_TRACE(b);
-        Choose(2);
-        Choose(b);
+        HandleChoice(2);
+        HandleChoice(b);
         EXPECT_FALSE(in->ResearchSelected);
         EXPECT_EQ(in->ResearchIndex, 1);
     }
@@ -461,26 +430,26 @@ TEST_F(IngameTest, ResearchNavigationAndFullShop) {
     for (int i = 1; i <= ShopWeaponRows; ++i)
         in->ShopWeapons[i] = 1;
     const int sounds = Plays("research");
-    Choose(2);
-    Choose(2);
-    Choose(2);
+    HandleChoice(2);
+    HandleChoice(2);
+    HandleChoice(2);
     EXPECT_EQ(Plays("research"), sounds);
     // An armour entry goes to the first free armour row.
     in->Research[2] = TResearchEntry{ResearchArmor, 3};
-    Choose(4);
+    HandleChoice(4);
     EXPECT_EQ(in->ResearchIndex, 2);
-    Choose(2);
-    Choose(2);
+    HandleChoice(2);
+    HandleChoice(2);
     EXPECT_EQ(in->ShopArmors[3], 3);
     EXPECT_EQ(Plays("research"), sounds + 1);
     // Leaving clears the selection.
-    Choose(1);
+    HandleChoice(1);
     EXPECT_FALSE(in->ResearchSelected);
 }
 
 TEST_F(IngameTest, OptionLevelsStopAtTheirBounds) {
     TIngame* in = StartDirect();
-    Choose(BaseOptions);
+    HandleChoice(BaseOptions);
     ASSERT_EQ(in->Screen, ScreenOptions);
     struct {
         int Button;
@@ -494,7 +463,7 @@ TEST_F(IngameTest, OptionLevelsStopAtTheirBounds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Button);
         for (int i = 0; i < c.Presses; ++i)
-            Choose(c.Button);
+            HandleChoice(c.Button);
         EXPECT_EQ(in->Options.*c.Level, c.Expected);
         EXPECT_TRUE(Game->Menu->Active);
     }
@@ -507,27 +476,27 @@ TEST_F(IngameTest, OptionLevelsStopAtTheirBounds) {
 TEST_F(IngameTest, OptionSwitchesActAtOnceAndLeavingSaves) {
     TSettingsFileGuard settingsFile;
     TIngame* in = StartDirect();
-    Choose(BaseOptions);
+    HandleChoice(BaseOptions);
     const TDXDrawOptions startOptions = Game->DxDraw->Options;
 
-    Choose(6);
+    HandleChoice(6);
     EXPECT_FALSE(in->Options.Acceleration);
     EXPECT_EQ(Game->DxDraw->Options & doHardware, 0u);
-    Choose(6);
+    HandleChoice(6);
     EXPECT_TRUE(in->Options.Acceleration);
     EXPECT_NE(Game->DxDraw->Options & doHardware, 0u);
 
-    Choose(7);
+    HandleChoice(7);
     EXPECT_TRUE(in->Options.FullScreen);
     EXPECT_NE(Game->DxDraw->Options & doFullScreen, 0u);
-    Choose(7);
+    HandleChoice(7);
     EXPECT_FALSE(in->Options.FullScreen);
     EXPECT_EQ(Game->DxDraw->Options, startOptions);
 
-    Choose(8);
+    HandleChoice(8);
     EXPECT_FALSE(Game->Settings.ShowFrameRate);
-    Choose(3);
-    Choose(1);
+    HandleChoice(3);
+    HandleChoice(1);
     EXPECT_EQ(in->Screen, ScreenMain);
     EXPECT_EQ(Game->Settings.MoveLevel, 6);
 
@@ -559,9 +528,9 @@ TEST_F(IngameTest, UnwritableSettingsFileIsReportedAndLeavesTheOptionsScreen) {
     namespace fs = std::filesystem;
     fs::permissions(settingsFile.Path(), fs::perms::owner_read | fs::perms::group_read);
     TIngame* in = StartDirect();
-    Choose(BaseOptions);
+    HandleChoice(BaseOptions);
     try {
-        Choose(1);
+        HandleChoice(1);
         ADD_FAILURE() << "saving into a read-only file raised nothing";
     } catch (const EGameError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + settingsFile.Path());
@@ -573,8 +542,8 @@ TEST_F(IngameTest, UnwritableSettingsFileIsReportedAndLeavesTheOptionsScreen) {
 
 TEST_F(IngameTest, CursorShowsWhatTheSelectedButtonDoes) {
     TIngame* in = StartDirect();
-    Choose(BaseEquipment);
-    Choose(14);
+    HandleChoice(BaseEquipment);
+    HandleChoice(14);
     const TRect r = Game->Menu->ButtonRect(14);
     SimulateMouse(TPoint{r.Left + 2, r.Top + 2}, false);
     in->Update();
@@ -591,14 +560,14 @@ TEST_F(IngameTest, CursorShowsWhatTheSelectedButtonDoes) {
 
 TEST_F(IngameTest, SelectionFrameIsDrawnAroundSelectedButton) {
     TIngame* in = StartDirect();
-    Choose(BaseEquipment);
+    HandleChoice(BaseEquipment);
     const TDXBut& b = Game->Menu->Button(6);
     const int x = b.Left + b.Width / 2;
     const int y = b.Top - 3;
     const uint16_t red = ColorToRGB565(RGB(255, 0, 0));
     in->Draw();
     const uint16_t before = Game->DxDraw->Surface.Pixel(x, y);
-    Choose(6);
+    HandleChoice(6);
     in->Draw();
     EXPECT_EQ(Game->DxDraw->Surface.Pixel(x, y), red);
     EXPECT_NE(before, red);
@@ -606,9 +575,9 @@ TEST_F(IngameTest, SelectionFrameIsDrawnAroundSelectedButton) {
     // left last, unsaved).
     for (int button : {BaseBriefing, BaseEquipment, BaseResearch, BaseOptions}) {
         SCOPED_TRACE(button);
-        Choose(1);
-        Choose(button);
-        Tick(2);
+        HandleChoice(1);
+        HandleChoice(button);
+        Frame(2);
         EXPECT_EQ(ErrorsText(), "");
     }
 }

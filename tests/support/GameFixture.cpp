@@ -23,7 +23,7 @@ void GameTest::SetUp() {
     Form->DXTimer.FixFrameRate(100);
     Form->FormShow();
     Frame(); // the first tick creates the game
-    ASSERT_NE(Game, nullptr) << (TakeReportedErrors().empty() ? "" : "game not created");
+    ASSERT_NE(Game, nullptr) << ErrorsText();
     Frame(); // FrameTime is known from here on
     ASSERT_EQ(Game->FrameTime, 10);
 }
@@ -59,4 +59,11 @@ uint16_t GameTest::PixelAt(int x, int y) const {
 
 uint16_t GameTest::Px(TColor c) {
     return ColorToRGB565(c);
+}
+
+std::string GameTest::ErrorsText() {
+    std::string all;
+    for (const std::string& e : TakeReportedErrors())
+        all += e + "\n";
+    return all;
 }

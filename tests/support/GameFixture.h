@@ -26,6 +26,8 @@ protected:
     TPoint Centre(const TRect& r) const { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
     uint16_t PixelAt(int x, int y) const;
     static uint16_t Px(TColor c);
+    // The errors reported since the last call, one a line.
+    static std::string ErrorsText();
 
     std::unique_ptr<TF> Form;
     bool FUseBuiltData;
