@@ -1,6 +1,7 @@
 // The equipment screen: selecting kit and shop rows, selling and buying, faces, shop scrolling,
 // and the member's name field, the only thing in a game that takes keys.
 #include <string>
+#include <vector>
 
 #include "app/Game.h"
 #include "ingame/IngameC.h"
@@ -80,8 +81,7 @@ void TIngame::DrawEquipment() {
     bar.StretchDraw(surface, Rect(477, 30, 497, 90), 0);
     bar.StretchDraw(surface, Rect(477, 140, 497, 400), 0);
 
-    // The item behind the selected button: the kit's or a shown shop row's.
-    std::string name = NoItem;
+    const TItemFigures figures = SelectedItemFigures();
     if (SelectedItem != 0) {
         DrawSelectionFrame(SelectedItem);
         canvas.Font.Name = FontFigures;
@@ -90,31 +90,12 @@ void TIngame::DrawEquipment() {
         canvas.Font.Color = Yellow;
         canvas.TransparentBackground = true;
         const TDXBut& b = Menu->Button(SelectedItem);
-        const int x = b.Left + 5;
-        int armor = -1;
-        int weapon = -1;
-        if (SelectedItem == ButtonKitArmor) armor = kit.Armor;
-        if (IsKitWeapon(SelectedItem)) weapon = kit.Weapons[SelectedItem - ButtonKitArmor];
-        if (SelectedItem == ButtonShopArmor) armor = ShopArmor(ArmorIndex);
-        if (IsShopWeapon(SelectedItem))
-            weapon = ShopWeapon(WeaponTop + SelectedItem - ButtonShopWeapons);
-        if (armor >= 0) {
-            const TArmor& a = ArmorOf(armor);
-            canvas.TextOut(x, b.Top + 52, LabelProtection + std::to_string(a.Protection));
-            canvas.TextOut(x, b.Top + 67, LabelPrice + std::to_string(a.Price));
-            name = a.Name;
-        } else if (weapon >= 0) {
-            const TWeapon& w = WeaponOf(weapon);
-            canvas.TextOut(x, b.Top + 52, LabelDamage + std::to_string(w.Damage));
-            canvas.TextOut(x, b.Top + 67,
-                           LabelFireRate + std::to_string(w.FireRate) + UnitFireRate);
-            canvas.TextOut(x, b.Top + 82, LabelPrice + std::to_string(w.Price));
-            name = WeaponName(w);
-        }
+        for (size_t i = 0; i < figures.Lines.size(); ++i)
+            canvas.TextOut(b.Left + 5, b.Top + 52 + 15 * static_cast<int>(i), figures.Lines[i]);
     }
     DrawFinanceLine();
     canvas.Font.Size = 10;
-    const std::string line = LabelSelected + name;
+    const std::string line = LabelSelected + figures.Name;
     DrawCentredInStrip(231, line);
     DxDraw->ReleaseCanvas();
 
@@ -127,6 +108,32 @@ void TIngame::DrawEquipment() {
         const int32_t kind = ShopWeapon(WeaponTop + k);
         if (kind != 0) DrawItemPicture(kind, ButtonShopWeapons + k);
     }
+}
+
+TIngame::TItemFigures TIngame::SelectedItemFigures() const {
+    // The item behind the selected button: the kit's or a shown shop row's.
+    const TKit& kit = BaseData.Kit[Member];
+    int armor = -1;
+    int weapon = -1;
+    if (SelectedItem == ButtonKitArmor) armor = kit.Armor;
+    if (IsKitWeapon(SelectedItem)) weapon = kit.Weapons[SelectedItem - ButtonKitArmor];
+    if (SelectedItem == ButtonShopArmor) armor = ShopArmor(ArmorIndex);
+    if (IsShopWeapon(SelectedItem))
+        weapon = ShopWeapon(WeaponTop + SelectedItem - ButtonShopWeapons);
+    if (armor >= 0) {
+        const TArmor& a = ArmorOf(armor);
+        return {a.Name,
+                {LabelProtection + std::to_string(a.Protection),
+                 LabelPrice + std::to_string(a.Price)}};
+    }
+    if (weapon >= 0) {
+        const TWeapon& w = WeaponOf(weapon);
+        return {WeaponName(w),
+                {LabelDamage + std::to_string(w.Damage),
+                 LabelFireRate + std::to_string(w.FireRate) + UnitFireRate,
+                 LabelPrice + std::to_string(w.Price)}};
+    }
+    return {NoItem, {}};
 }
 
 void TIngame::UpdateEquipment() {

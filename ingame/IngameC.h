@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Game.h"
 #include "app/Settings.h"
@@ -143,6 +144,13 @@ public:
 
     // Equipment screen.
     void Trade();
+    // The name and the figure lines that the equipment screen writes for the selected button's
+    // item: "nil" and no lines when no item is selected.
+    struct TItemFigures {
+        std::string Name;
+        std::vector<std::string> Lines;
+    };
+    TItemFigures SelectedItemFigures() const;
     // Research screen: refills the panel for the entry shown.
     void ShowResearch();
 

@@ -225,9 +225,17 @@ TEST_F(IngameTest, SellArmourThenBuyKevlarVest) {
     ASSERT_EQ(kit.Weapons[1], 1);
     const int sounds = Plays("BuySell");
 
+    EXPECT_EQ(in->SelectedItemFigures().Name, "nil");
+    EXPECT_TRUE(in->SelectedItemFigures().Lines.empty());
+    Click(6);
+    const std::vector<std::string> laser{"\xDA\xE8innost: 10", "Kadence: 5 ran/s", "Cena: 350"};
+    EXPECT_EQ(in->SelectedItemFigures().Lines, laser);
     Click(5);
     EXPECT_EQ(in->SelectedItem, 5);
     EXPECT_EQ(money, 820);
+    const std::vector<std::string> uniform{"Ochrana: 5", "Cena: 600"};
+    EXPECT_EQ(in->SelectedItemFigures().Name, "Standartn\xED Uniforma");
+    EXPECT_EQ(in->SelectedItemFigures().Lines, uniform);
     Click(5);
     EXPECT_EQ(money, 1420);
     EXPECT_EQ(kit.Armor, 0);
@@ -237,6 +245,8 @@ TEST_F(IngameTest, SellArmourThenBuyKevlarVest) {
     EXPECT_EQ(in->ArmorIndex, 2);
     EXPECT_EQ(in->SelectedItem, 0);
     Click(14);
+    const std::vector<std::string> vest{"Ochrana: 12", "Cena: 1300"};
+    EXPECT_EQ(in->SelectedItemFigures().Lines, vest);
     Click(14);
     EXPECT_EQ(money, 120);
     EXPECT_EQ(kit.Armor, 2);
