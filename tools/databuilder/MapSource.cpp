@@ -97,127 +97,171 @@ int PickVariant(const std::string& mapName, int x, int y, TTileRange r) {
     return r.First + static_cast<int>(h % static_cast<uint32_t>(r.Last - r.First + 1));
 }
 
+// The source's lines, without a UTF-8 byte order mark and without the CR of CR LF ends.
+std::vector<std::string> SplitLines(std::string_view rest) {
+    std::vector<std::string> lines;
+    if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
+    while (!rest.empty()) {
+        size_t end = rest.find('\n');
+        std::string line(rest.substr(0, end));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    }
+    return lines;
+}
+
+bool IsSectionHeading(const std::string& line) {
+    return line == "tiles" || line == "tiles-hex" || line == "layer2" || line == "layer3";
+}
+
+bool IsLegendEntry(const std::string& line) {
+    return line.rfind("tile ", 0) == 0 || line.rfind("tile\t", 0) == 0;
+}
+
+// "<first>" or "<first>-<last>".
+bool ParseTileRange(const std::string& numbers, TTileRange& r) {
+    const size_t dash = numbers.find('-');
+    if (dash == std::string::npos) {
+        if (!ParseInt(numbers, r.First)) return false;
+        r.Last = r.First;
+        return true;
+    }
+    return ParseInt(Trim(std::string_view(numbers).substr(0, dash)), r.First) &&
+           ParseInt(Trim(std::string_view(numbers).substr(dash + 1)), r.Last);
+}
+
+// One map source read line by line: the keys, the legend entries and the sections of rows.
+class TMapReader {
+public:
+    TMapReader(const std::string& text, const std::string& name, const std::string& file)
+        : FFile(file), FLines(SplitLines(text)) {
+        if (!Utf8ToCp1250(name, FMap.Name) || FMap.Name.empty() || FMap.Name.size() > 63)
+            RaiseError(file + ": the map name \"" + name + "\" must be 1 to 63 cp1250 characters");
+        for (const auto& e : DefaultLegend)
+            FLegend[e.Symbol] = e.Range;
+    }
+
+    TMapSource Read() {
+        size_t i = 0;
+        while (i < FLines.size()) {
+            const std::string line = Trim(FLines[i]);
+            if (line.empty() || line[0] == '#') {
+                ++i;
+            } else if (IsSectionHeading(line)) {
+                ReadSection(i, line);
+                i += MapSide + 1;
+            } else if (IsLegendEntry(line)) {
+                ReadLegendEntry(i, line);
+                ++i;
+            } else {
+                ReadKey(i, line);
+                ++i;
+            }
+        }
+        if (!FHaveTextName) RaiseError(FFile + ": TextName missing");
+        if (FSections.count("tiles") == 0) RaiseError(FFile + ": the tiles section is missing");
+        return FMap;
+    }
+
+private:
+    std::string Where(size_t line) const { return FFile + ":" + std::to_string(line + 1); }
+
+    // The heading at line i and the 70 rows under it: characters of the legend for "tiles",
+    // two-digit hex numbers for the others.
+    void ReadSection(size_t i, const std::string& heading) {
+        const bool hex = heading != "tiles";
+        const std::string section = heading == "tiles-hex" ? "tiles" : heading;
+        if (!FSections.insert(section).second)
+            RaiseError(Where(i) + ": a second " + section + " section");
+        std::array<uint8_t, MapCells>& layer = section == "tiles"    ? FMap.Tiles
+                                               : section == "layer2" ? FMap.Layer2
+                                                                     : FMap.Layer3;
+        const size_t width = hex ? 2 * MapSide : MapSide;
+        for (int y = 1; y <= MapSide; ++y) {
+            const size_t at = i + y;
+            if (at >= FLines.size())
+                RaiseError(Where(i) + ": the " + heading + " section has " + std::to_string(y - 1) +
+                           " rows; a map has 70");
+            const std::string& row = FLines[at];
+            if (row.size() != width)
+                RaiseError(Where(at) + ": row " + std::to_string(y) + " is " +
+                           std::to_string(row.size()) + " characters long; it must be " +
+                           std::to_string(width));
+            for (int x = 1; x <= MapSide; ++x)
+                layer[(x - 1) * MapSide + (y - 1)] =
+                    hex ? HexCell(row, at, x) : LegendCell(row, at, x, y);
+        }
+    }
+
+    uint8_t HexCell(const std::string& row, size_t at, int x) const {
+        const int hi = HexDigit(row[2 * (x - 1)]), lo = HexDigit(row[2 * (x - 1) + 1]);
+        if (hi < 0 || lo < 0)
+            RaiseError(Where(at) + ": column " + std::to_string(x) +
+                       ": not a two-digit hex number");
+        return static_cast<uint8_t>(hi * 16 + lo);
+    }
+
+    uint8_t LegendCell(const std::string& row, size_t at, int x, int y) const {
+        const auto it = FLegend.find(row[x - 1]);
+        if (it == FLegend.end())
+            RaiseError(Where(at) + ": column " + std::to_string(x) + ": character '" +
+                       std::string(1, row[x - 1]) + "' is not in the legend");
+        return static_cast<uint8_t>(PickVariant(FMap.Name, x, y, it->second));
+    }
+
+    // "tile <character> <number>[-<number>]": adds to the legend or replaces an entry.
+    void ReadLegendEntry(size_t i, const std::string& line) {
+        const std::string rest = Trim(std::string_view(line).substr(5));
+        if (rest.size() < 3 || (rest[1] != ' ' && rest[1] != '\t'))
+            RaiseError(Where(i) +
+                       ": write a legend entry as: tile <character> <number>[-<number>]");
+        const char symbol = rest[0];
+        if (static_cast<unsigned char>(symbol) < 33 || static_cast<unsigned char>(symbol) > 126)
+            RaiseError(Where(i) + ": a legend character must be printable ASCII");
+        TTileRange r;
+        if (!ParseTileRange(Trim(std::string_view(rest).substr(2)), r) || r.First < 0 ||
+            r.Last > 255 || r.Last < r.First)
+            RaiseError(Where(i) + ": tile numbers lie in 0..255");
+        FLegend[symbol] = r;
+    }
+
+    // "key = value": TextName, info or extra.
+    void ReadKey(size_t i, const std::string& line) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            RaiseError(Where(i) + ": expected \"key = value\", \"tile\" or a section name");
+        const std::string key = Trim(std::string_view(line).substr(0, eq));
+        const std::string value = Trim(std::string_view(line).substr(eq + 1));
+        if (key == "TextName") {
+            if (!Utf8ToCp1250(value, FMap.TextName))
+                RaiseError(Where(i) + ": TextName holds a character that cp1250 cannot hold");
+            if (FMap.TextName.empty() || FMap.TextName.size() > MapTextNameBytes)
+                RaiseError(Where(i) + ": TextName is " + std::to_string(FMap.TextName.size()) +
+                           " bytes; the field holds 1 to 21");
+            FHaveTextName = true;
+        } else if (key == "info") {
+            ParseHexBlock(value, FMap.Info, Where(i) + ": info");
+        } else if (key == "extra") {
+            ParseHexBlock(value, FMap.Extra, Where(i) + ": extra");
+        } else {
+            RaiseError(Where(i) + ": unknown key '" + key + "'");
+        }
+    }
+
+    const std::string FFile;
+    const std::vector<std::string> FLines;
+    TMapSource FMap;
+    std::map<char, TTileRange> FLegend;
+    std::set<std::string> FSections;
+    bool FHaveTextName = false;
+};
+
 } // namespace
 
 TMapSource ParseMapSource(const std::string& text, const std::string& name,
                           const std::string& file) {
-    TMapSource map;
-    if (!Utf8ToCp1250(name, map.Name) || map.Name.empty() || map.Name.size() > 63)
-        RaiseError(file + ": the map name \"" + name + "\" must be 1 to 63 cp1250 characters");
-    std::map<char, TTileRange> legend;
-    for (const auto& e : DefaultLegend)
-        legend[e.Symbol] = e.Range;
-
-    std::vector<std::string> lines;
-    {
-        std::string_view rest(text);
-        if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
-        while (!rest.empty()) {
-            size_t end = rest.find('\n');
-            std::string line(rest.substr(0, end));
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-            rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-        }
-    }
-
-    bool haveTextName = false, haveTiles = false;
-    std::set<std::string> sections;
-    size_t i = 0;
-    auto where = [&](size_t line) { return file + ":" + std::to_string(line + 1); };
-    while (i < lines.size()) {
-        const std::string line = Trim(lines[i]);
-        if (line.empty() || line[0] == '#') {
-            ++i;
-            continue;
-        }
-        if (line == "tiles" || line == "tiles-hex" || line == "layer2" || line == "layer3") {
-            const bool hex = line != "tiles";
-            const std::string section = line == "tiles-hex" ? "tiles" : line;
-            if (!sections.insert(section).second)
-                RaiseError(where(i) + ": a second " + section + " section");
-            std::array<uint8_t, MapCells>& layer = section == "tiles"    ? map.Tiles
-                                                   : section == "layer2" ? map.Layer2
-                                                                         : map.Layer3;
-            haveTiles = haveTiles || section == "tiles";
-            const size_t width = hex ? 2 * MapSide : MapSide;
-            for (int y = 1; y <= MapSide; ++y) {
-                const size_t at = i + y;
-                if (at >= lines.size())
-                    RaiseError(where(i) + ": the " + line + " section has " +
-                               std::to_string(y - 1) + " rows; a map has 70");
-                const std::string& row = lines[at];
-                if (row.size() != width)
-                    RaiseError(where(at) + ": row " + std::to_string(y) + " is " +
-                               std::to_string(row.size()) + " characters long; it must be " +
-                               std::to_string(width));
-                for (int x = 1; x <= MapSide; ++x) {
-                    int value = 0;
-                    if (hex) {
-                        int hi = HexDigit(row[2 * (x - 1)]), lo = HexDigit(row[2 * (x - 1) + 1]);
-                        if (hi < 0 || lo < 0)
-                            RaiseError(where(at) + ": column " + std::to_string(x) +
-                                       ": not a two-digit hex number");
-                        value = hi * 16 + lo;
-                    } else {
-                        auto it = legend.find(row[x - 1]);
-                        if (it == legend.end())
-                            RaiseError(where(at) + ": column " + std::to_string(x) +
-                                       ": character '" + std::string(1, row[x - 1]) +
-                                       "' is not in the legend");
-                        value = PickVariant(map.Name, x, y, it->second);
-                    }
-                    layer[(x - 1) * MapSide + (y - 1)] = static_cast<uint8_t>(value);
-                }
-            }
-            i += MapSide + 1;
-            continue;
-        }
-        if (line.rfind("tile ", 0) == 0 || line.rfind("tile\t", 0) == 0) {
-            std::string rest = Trim(std::string_view(line).substr(5));
-            if (rest.size() < 3 || (rest[1] != ' ' && rest[1] != '\t'))
-                RaiseError(where(i) +
-                           ": write a legend entry as: tile <character> <number>[-<number>]");
-            const char symbol = rest[0];
-            if (static_cast<unsigned char>(symbol) < 33 || static_cast<unsigned char>(symbol) > 126)
-                RaiseError(where(i) + ": a legend character must be printable ASCII");
-            std::string numbers = Trim(std::string_view(rest).substr(2));
-            TTileRange r;
-            size_t dash = numbers.find('-');
-            bool ok = dash == std::string::npos
-                          ? ParseInt(numbers, r.First) && (r.Last = r.First, true)
-                          : ParseInt(Trim(std::string_view(numbers).substr(0, dash)), r.First) &&
-                                ParseInt(Trim(std::string_view(numbers).substr(dash + 1)), r.Last);
-            if (!ok || r.First < 0 || r.Last > 255 || r.Last < r.First)
-                RaiseError(where(i) + ": tile numbers lie in 0..255");
-            legend[symbol] = r;
-            ++i;
-            continue;
-        }
-        size_t eq = line.find('=');
-        if (eq == std::string::npos)
-            RaiseError(where(i) + ": expected \"key = value\", \"tile\" or a section name");
-        const std::string key = Trim(std::string_view(line).substr(0, eq));
-        const std::string value = Trim(std::string_view(line).substr(eq + 1));
-        if (key == "TextName") {
-            if (!Utf8ToCp1250(value, map.TextName))
-                RaiseError(where(i) + ": TextName holds a character that cp1250 cannot hold");
-            if (map.TextName.empty() || map.TextName.size() > MapTextNameBytes)
-                RaiseError(where(i) + ": TextName is " + std::to_string(map.TextName.size()) +
-                           " bytes; the field holds 1 to 21");
-            haveTextName = true;
-        } else if (key == "info") {
-            ParseHexBlock(value, map.Info, where(i) + ": info");
-        } else if (key == "extra") {
-            ParseHexBlock(value, map.Extra, where(i) + ": extra");
-        } else {
-            RaiseError(where(i) + ": unknown key '" + key + "'");
-        }
-        ++i;
-    }
-    if (!haveTextName) RaiseError(file + ": TextName missing");
-    if (!haveTiles) RaiseError(file + ": the tiles section is missing");
-    return map;
+    return TMapReader(text, name, file).Read();
 }
 
 TMapSource ReadMapSource(const std::string& file) {
