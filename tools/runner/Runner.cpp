@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #include "app/Game.h"
 #include "app/Main.h"
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int DefaultClickHold = 31; // the press frame and 30 more fill a 300 ms menu delay
+constexpr int MinPosition = -100000; // pointer positions may lie off the back surface
 
 struct TPadName {
     const char* Name;
@@ -99,109 +101,173 @@ void TRunner::Frames(int count, TRunResult& result) {
     }
 }
 
-bool TRunner::Command(const std::vector<std::string>& w, TRunResult& result, std::ostream& log) {
-    const std::string& c = w[0];
-    auto fail = [&](const std::string& why) {
-        result.ScriptError = "line " + std::to_string(FLine) + ": " + why;
-        return false;
+// A step's checks of its words: the word at i is a whole number of at least lo.
+bool TRunner::TScriptLine::Number(size_t i, int& value, int lo) const {
+    return i < Words.size() && ParseInt(Words[i], value) && value >= lo;
+}
+
+bool TRunner::Command(const TScriptLine& line) {
+    // The script's commands: the name, the form of the words that the fault shows when they do
+    // not fit, and the step that plays it. A step returns false when its words do not fit; it
+    // may give a more telling fault than the form.
+    using TStep = bool (TRunner::*)(const TScriptLine&, std::string& fault);
+    static constexpr struct {
+        std::string_view Name;
+        std::string_view Form;
+        TStep Step;
+    } Commands[] = {
+        {"wait", "wait N", &TRunner::Wait},
+        {"mouse", "mouse X Y", &TRunner::MoveMouse},
+        {"down", "down takes nothing", &TRunner::Button},
+        {"up", "up takes nothing", &TRunner::Button},
+        {"click", "click X Y [holdframes]", &TRunner::Click},
+        {"key", "key NAME (for example Escape, Alt+Enter, Shift+A)", &TRunner::Key},
+        {"type", "type TEXT (one word of characters that cp1250 holds)", &TRunner::Type},
+        {"hold", "hold NAME... N", &TRunner::Hold},
+        {"frametime", "frametime MS (a whole number of ms per frame that 1000 div rate gives)",
+         &TRunner::FrameTime},
+        {"shot", "shot FILE.png", &TRunner::Shot},
+        {"expect-exit", "expect-exit [CODE]", &TRunner::ExpectExit},
+        {"expect-running", "expect-running takes nothing", &TRunner::ExpectRunning},
     };
-    auto number = [&](size_t i, int& v, int lo) {
-        return i < w.size() && ParseInt(w[i], v) && v >= lo;
-    };
-    int a = 0, b = 0, n = 0;
-    if (c == "wait") {
-        if (w.size() != 2 || !number(1, n, 0)) return fail("wait N");
-        Frames(n, result);
-    } else if (c == "mouse") {
-        if (w.size() != 3 || !number(1, a, -100000) || !number(2, b, -100000))
-            return fail("mouse X Y");
-        FMouse = {a, b};
-        SimulateMouse(FMouse, FLeftDown);
-    } else if (c == "down" || c == "up") {
-        if (w.size() != 1) return fail(c + " takes nothing");
-        FLeftDown = c == "down";
-        SimulateMouse(FMouse, FLeftDown);
-    } else if (c == "click") {
-        n = DefaultClickHold;
-        if ((w.size() != 3 && w.size() != 4) || !number(1, a, -100000) || !number(2, b, -100000) ||
-            (w.size() == 4 && !number(3, n, 0)))
-            return fail("click X Y [holdframes]");
-        FMouse = {a, b};
-        SimulateMouse(FMouse, true);
-        Frames(n, result);
-        FLeftDown = false;
-        SimulateMouse(FMouse, false);
-    } else if (c == "key") {
-        uint16_t key = 0;
-        TShiftState shift = 0;
-        if (w.size() != 2 || !ParseKey(w[1], key, shift))
-            return fail("key NAME (for example Escape, Alt+Enter, Shift+A)");
-        if (!FForm->Closed()) {
-            FForm->FormKeyDown(key, shift);
-            if (const char typed = TypedBy(key, shift); typed && !FForm->Closed())
-                FForm->FormKeyPress(typed);
+    std::string fault = "unknown command " + line.Words[0];
+    for (const auto& c : Commands)
+        if (line.Words[0] == c.Name) {
+            fault = c.Form;
+            if ((this->*c.Step)(line, fault)) return true;
+            break;
         }
-    } else if (c == "type") {
-        const std::string text = w.size() > 1 ? w[1] : "";
-        std::string cp1250;
-        if (w.size() != 2 || !Utf8ToCp1250(text, cp1250))
-            return fail("type TEXT (one word of characters that cp1250 holds)");
-        for (char ch : cp1250)
-            if (!FForm->Closed()) FForm->FormKeyPress(ch);
-    } else if (c == "hold") {
-        if (w.size() < 3 || !number(w.size() - 1, n, 0)) return fail("hold NAME... N");
-        std::vector<uint16_t> keys;
-        std::vector<TDXInputState> pads;
-        for (size_t i = 1; i + 1 < w.size(); ++i) {
-            bool found = false;
-            for (const TPadName& p : PadNames)
-                if (AnsiSameText(w[i], p.Name)) {
-                    pads.push_back(p.State);
-                    found = true;
-                }
-            TShiftState shift = 0;
-            uint16_t key = 0;
-            if (!found && ParseKey(w[i], key, shift) && shift == 0) {
-                keys.push_back(key);
+    line.Result.ScriptError = "line " + std::to_string(FLine) + ": " + fault;
+    return false;
+}
+
+bool TRunner::Wait(const TScriptLine& line, std::string&) {
+    int n = 0;
+    if (line.Words.size() != 2 || !line.Number(1, n, 0)) return false;
+    Frames(n, line.Result);
+    return true;
+}
+
+bool TRunner::MoveMouse(const TScriptLine& line, std::string&) {
+    int x = 0, y = 0;
+    if (line.Words.size() != 3 || !line.Number(1, x, MinPosition) ||
+        !line.Number(2, y, MinPosition))
+        return false;
+    FMouse = {x, y};
+    SimulateMouse(FMouse, FLeftDown);
+    return true;
+}
+
+bool TRunner::Button(const TScriptLine& line, std::string&) {
+    if (line.Words.size() != 1) return false;
+    FLeftDown = line.Words[0] == "down";
+    SimulateMouse(FMouse, FLeftDown);
+    return true;
+}
+
+bool TRunner::Click(const TScriptLine& line, std::string&) {
+    const size_t count = line.Words.size();
+    int x = 0, y = 0, hold = DefaultClickHold;
+    if ((count != 3 && count != 4) || !line.Number(1, x, MinPosition) ||
+        !line.Number(2, y, MinPosition) || (count == 4 && !line.Number(3, hold, 0)))
+        return false;
+    FMouse = {x, y};
+    SimulateMouse(FMouse, true);
+    Frames(hold, line.Result);
+    FLeftDown = false;
+    SimulateMouse(FMouse, false);
+    return true;
+}
+
+bool TRunner::Key(const TScriptLine& line, std::string&) {
+    uint16_t key = 0;
+    TShiftState shift = 0;
+    if (line.Words.size() != 2 || !ParseKey(line.Words[1], key, shift)) return false;
+    if (!FForm->Closed()) {
+        FForm->FormKeyDown(key, shift);
+        if (const char typed = TypedBy(key, shift); typed && !FForm->Closed())
+            FForm->FormKeyPress(typed);
+    }
+    return true;
+}
+
+bool TRunner::Type(const TScriptLine& line, std::string&) {
+    std::string cp1250;
+    if (line.Words.size() != 2 || !Utf8ToCp1250(line.Words[1], cp1250)) return false;
+    for (char ch : cp1250)
+        if (!FForm->Closed()) FForm->FormKeyPress(ch);
+    return true;
+}
+
+bool TRunner::Hold(const TScriptLine& line, std::string& fault) {
+    const std::vector<std::string>& w = line.Words;
+    int n = 0;
+    if (w.size() < 3 || !line.Number(w.size() - 1, n, 0)) return false;
+    std::vector<uint16_t> keys;
+    std::vector<TDXInputState> pads;
+    for (size_t i = 1; i + 1 < w.size(); ++i) {
+        bool found = false;
+        for (const TPadName& p : PadNames)
+            if (AnsiSameText(w[i], p.Name)) {
+                pads.push_back(p.State);
                 found = true;
             }
-            if (!found) return fail("hold: unknown key or controller state " + w[i]);
+        TShiftState shift = 0;
+        uint16_t key = 0;
+        if (!found && ParseKey(w[i], key, shift) && shift == 0) {
+            keys.push_back(key);
+            found = true;
         }
-        for (uint16_t k : keys)
-            SetKeyHeld(k, true);
-        for (TDXInputState s : pads)
-            SimulateControllerState(s, true);
-        Frames(n, result);
-        for (uint16_t k : keys)
-            SetKeyHeld(k, false);
-        for (TDXInputState s : pads)
-            SimulateControllerState(s, false);
-    } else if (c == "frametime") {
-        if (w.size() != 2 || !number(1, n, 1) || n > 1000 || 1000 / (1000 / n) != n)
-            return fail("frametime MS (a whole number of ms per frame that 1000 div rate gives)");
-        FForm->DXTimer.FixFrameRate(static_cast<uint32_t>(1000 / n));
-    } else if (c == "shot") {
-        if (w.size() != 2) return fail("shot FILE.png");
-        SaveSurfacePng(FForm->DxDraw.Surface, w[1]);
-        log << "shot " << w[1] << "\n";
-    } else if (c == "expect-exit") {
-        int code = 0;
-        if (w.size() > 2 || (w.size() == 2 && !number(1, code, 0)))
-            return fail("expect-exit [CODE]");
-        result.Expectation = FForm->Closed() && FForm->ExitCode == code;
-        if (!result.Expectation)
-            result.ExpectationFailure =
-                FForm->Closed() ? "the game ended with status " + std::to_string(FForm->ExitCode)
-                                : "the game is still running";
-    } else if (c == "expect-running") {
-        if (w.size() != 1) return fail("expect-running takes nothing");
-        result.Expectation = !FForm->Closed();
-        if (!result.Expectation)
-            result.ExpectationFailure =
-                "the game ended with status " + std::to_string(FForm->ExitCode);
-    } else {
-        return fail("unknown command " + c);
+        if (!found) {
+            fault = "hold: unknown key or controller state " + w[i];
+            return false;
+        }
     }
+    for (uint16_t k : keys)
+        SetKeyHeld(k, true);
+    for (TDXInputState s : pads)
+        SimulateControllerState(s, true);
+    Frames(n, line.Result);
+    for (uint16_t k : keys)
+        SetKeyHeld(k, false);
+    for (TDXInputState s : pads)
+        SimulateControllerState(s, false);
+    return true;
+}
+
+bool TRunner::FrameTime(const TScriptLine& line, std::string&) {
+    int ms = 0;
+    if (line.Words.size() != 2 || !line.Number(1, ms, 1) || ms > 1000 || 1000 / (1000 / ms) != ms)
+        return false;
+    FForm->DXTimer.FixFrameRate(static_cast<uint32_t>(1000 / ms));
+    return true;
+}
+
+bool TRunner::Shot(const TScriptLine& line, std::string&) {
+    if (line.Words.size() != 2) return false;
+    SaveSurfacePng(FForm->DxDraw.Surface, line.Words[1]);
+    line.Log << "shot " << line.Words[1] << "\n";
+    return true;
+}
+
+bool TRunner::ExpectExit(const TScriptLine& line, std::string&) {
+    int code = 0;
+    if (line.Words.size() > 2 || (line.Words.size() == 2 && !line.Number(1, code, 0))) return false;
+    TRunResult& result = line.Result;
+    result.Expectation = FForm->Closed() && FForm->ExitCode == code;
+    if (!result.Expectation)
+        result.ExpectationFailure =
+            FForm->Closed() ? "the game ended with status " + std::to_string(FForm->ExitCode)
+                            : "the game is still running";
+    return true;
+}
+
+bool TRunner::ExpectRunning(const TScriptLine& line, std::string&) {
+    if (line.Words.size() != 1) return false;
+    TRunResult& result = line.Result;
+    result.Expectation = !FForm->Closed();
+    if (!result.Expectation)
+        result.ExpectationFailure = "the game ended with status " + std::to_string(FForm->ExitCode);
     return true;
 }
 
@@ -216,7 +282,7 @@ TRunResult TRunner::Run(std::istream& script, std::ostream& log) {
         if (words.empty()) continue;
         bool ok = false;
         try {
-            ok = Command(words, result, log);
+            ok = Command({words, result, log});
         } catch (const std::exception& e) {
             // A fault outside the game's own events (a screenshot that cannot be written).
             result.ScriptError = "line " + std::to_string(FLine) + ": " + e.what();

@@ -33,7 +33,26 @@ public:
     TF& Form() { return *FForm; }
 
 private:
-    bool Command(const std::vector<std::string>& words, TRunResult& result, std::ostream& log);
+    // One command line of the script being played: its words, what it reports into.
+    struct TScriptLine {
+        const std::vector<std::string>& Words;
+        TRunResult& Result;
+        std::ostream& Log;
+        bool Number(size_t i, int& value, int lo) const;
+    };
+    bool Command(const TScriptLine& line);
+    // The commands' steps (the table in Command names them).
+    bool Wait(const TScriptLine& line, std::string& fault);
+    bool MoveMouse(const TScriptLine& line, std::string& fault);
+    bool Button(const TScriptLine& line, std::string& fault);
+    bool Click(const TScriptLine& line, std::string& fault);
+    bool Key(const TScriptLine& line, std::string& fault);
+    bool Type(const TScriptLine& line, std::string& fault);
+    bool Hold(const TScriptLine& line, std::string& fault);
+    bool FrameTime(const TScriptLine& line, std::string& fault);
+    bool Shot(const TScriptLine& line, std::string& fault);
+    bool ExpectExit(const TScriptLine& line, std::string& fault);
+    bool ExpectRunning(const TScriptLine& line, std::string& fault);
     void Frames(int count, TRunResult& result);
     void CollectErrors(TRunResult& result);
 
