@@ -32,7 +32,8 @@ template <typename F> std::exception_ptr Guarded(F&& step) {
 TF::TF() : TDXForm("Game", 640, 488, RGB(0, 0, 0)), DxDraw(this, SurfaceWidth, SurfaceHeight) {
     DxDraw.Initialize();
     // Heard where there is an audio device; silent, without an error, where there is none.
-    if (!Application::Headless()) DXSound.Initialize();
+    // Headless the sounds still go through the mixer, into a device that plays nothing.
+    DXSound.Initialize();
     DXTimer.Interval = 10;
     DXTimer.ActiveOnly = true;
     DXTimer.Enabled = false;

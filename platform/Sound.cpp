@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "platform/Application.h"
 #include "platform/ByteStream.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
@@ -13,6 +12,7 @@
 namespace {
 
 constexpr char Magic[4] = {'D', 'S', 'N', '1'};
+constexpr const char* SBadWave = "Wave '%s' cannot be played: %s";
 // Devices opened by TDXSound objects; the mixer is shared by them.
 int OpenDevices = 0;
 // Bumped on every close, so that chunks made for an earlier device are made again.
@@ -23,6 +23,47 @@ bool LooksLikeWave(const std::vector<uint8_t>& wave) {
            std::memcmp(wave.data() + 8, "WAVE", 4) == 0;
 }
 
+uint32_t Le(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// What the mixer would read of a wave, checked before it reads it: its format chunk, then its
+// data chunk. Nothing for a wave it can convert safely, else why not. Rates outside the usual
+// range and sizes beyond the record have made the mixer's conversion overrun its buffers.
+const char* WaveProblem(const std::vector<uint8_t>& wave) {
+    constexpr uint32_t MinRate = 8000, MaxRate = 48000;
+    bool haveFormat = false;
+    for (size_t at = 12; wave.size() - at >= 8;) {
+        const uint8_t* chunk = wave.data() + at;
+        const uint64_t size = Le(chunk + 4, 4);
+        const size_t body = at + 8;
+        const bool inside = size <= wave.size() - body;
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && !haveFormat) {
+            if (!inside || size < 16) return "the format chunk is cut short";
+            const uint8_t* f = wave.data() + body;
+            const uint32_t tag = Le(f, 2), channels = Le(f + 2, 2), rate = Le(f + 4, 4),
+                           blockAlign = Le(f + 12, 2), bits = Le(f + 14, 2);
+            if (tag != 1) return "not PCM";
+            if (channels < 1 || channels > 2) return "not 1 or 2 channels";
+            if (bits != 8 && bits != 16) return "not 8 or 16 bits";
+            if (rate < MinRate || rate > MaxRate) return "not 8000 to 48000 Hz";
+            if (blockAlign != channels * bits / 8) return "a block size that does not fit";
+            haveFormat = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (!haveFormat) return "no format chunk before the data";
+            if (!inside) return "the data chunk runs past the end of the sound";
+            return nullptr;
+        }
+        if (!inside) break;
+        at = body + static_cast<size_t>(size) + (size & 1); // chunks are padded to even sizes
+        if (at > wave.size()) break;
+    }
+    return "no data chunk";
+}
+
 } // namespace
 
 TDXSound::~TDXSound() {
@@ -30,7 +71,7 @@ TDXSound::~TDXSound() {
 }
 
 void TDXSound::Initialize() {
-    if (FInitialized || Application::Headless()) return;
+    if (FInitialized) return;
     if (OpenDevices == 0) {
         // No device, or none that opens: the game runs silent.
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
@@ -70,6 +111,8 @@ std::vector<TWaveRecord> ReadSoundStream(const std::vector<uint8_t>& bytes) {
         record.Name = in.ShortString();
         record.Wave = in.Bytes(in.U32());
         if (!LooksLikeWave(record.Wave)) RaiseError(SInvalidImage);
+        if (const char* problem = WaveProblem(record.Wave))
+            RaiseError(FormatMessage(SBadWave, record.Name.c_str(), problem));
         sounds.push_back(std::move(record));
     }
     if (!in.AtEnd()) RaiseError(SInvalidImage);

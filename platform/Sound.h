@@ -10,7 +10,8 @@
 class TDXSound {
 public:
     ~TDXSound();
-    // Opens the audio device; a machine without one runs silent, without an error.
+    // Opens the audio device; a machine without one runs silent, without an error. Headless, it
+    // is SDL's silent device, so that tests decode and mix every sound they play.
     void Initialize();
     void Finalize();
     bool Initialized() const { return FInitialized; }
@@ -24,6 +25,8 @@ struct TWaveRecord {
     std::vector<uint8_t> Wave;
 };
 std::vector<TWaveRecord> ReadSoundFile(const std::string& fileName);
+// Every wave is checked as the list is read: PCM, 1 or 2 channels, 8 or 16 bits, 8000 to 48000
+// Hz, its data inside the record; else "Wave '%s' cannot be played: ..." with its name.
 std::vector<TWaveRecord> ReadSoundStream(const std::vector<uint8_t>& bytes);
 void WriteSoundFile(const std::string& fileName, const std::vector<TWaveRecord>& sounds);
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -25,9 +26,38 @@ public:
 };
 const auto* const Headless = ::testing::AddGlobalTestEnvironment(new THeadless);
 
-std::vector<uint8_t> Wave(uint8_t fill) {
-    std::vector<uint8_t> w = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
-    w.insert(w.end(), 8, fill);
+struct TWaveFormat {
+    uint16_t Tag = 1; // PCM
+    uint16_t Channels = 1;
+    uint32_t Rate = 22050;
+    uint16_t Bits = 16;
+    uint32_t DataBytes = 64;
+    uint32_t ClaimedDataBytes = 0; // 0: the true size
+    uint8_t Fill = 0;
+};
+
+// A RIFF wave: its format chunk, then its data chunk of DataBytes bytes of Fill.
+std::vector<uint8_t> Wave(const TWaveFormat& f = {}) {
+    std::vector<uint8_t> w;
+    const auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
+    const auto le = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            w.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    tag("RIFF");
+    le(36 + f.DataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    le(16, 4);
+    le(f.Tag, 2);
+    le(f.Channels, 2);
+    le(f.Rate, 4);
+    le(f.Rate * f.Channels * f.Bits / 8, 4);
+    le(f.Channels * f.Bits / 8, 2);
+    le(f.Bits, 2);
+    tag("data");
+    le(f.ClaimedDataBytes ? f.ClaimedDataBytes : f.DataBytes, 4);
+    w.insert(w.end(), f.DataBytes, f.Fill);
     return w;
 }
 
@@ -77,7 +107,9 @@ TEST(Application, MouseButtonsPressedBetweenTwoPollsAreSeenOnce) {
     };
     const TStep steps[] = {
         {{}, false, false},
-        {{{SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT}, {SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT}}, true, false},
+        {{{SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT}, {SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT}},
+         true,
+         false},
         {{}, false, false},
         {{{SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT}}, false, true},
         {{}, false, true},
@@ -85,7 +117,8 @@ TEST(Application, MouseButtonsPressedBetweenTwoPollsAreSeenOnce) {
           {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT},
           {SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT},
           {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT}},
-         true, false},
+         true,
+         false},
         {{{SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT}}, false, false},
     };
     size_t step = 0;
@@ -240,24 +273,27 @@ TEST(Application, MouseEventsGiveThePointerPositionAndEachButtonItsOwnState) {
         }
     };
     Application::Run(form, timer);
-    const std::vector<TPoint> wantPositions = {{200, 150}, {200, 150}, {310, 40}, {310, 40}, {310, 40}};
+    const std::vector<TPoint> wantPositions = {
+        {200, 150}, {200, 150}, {310, 40}, {310, 40}, {310, 40}};
     EXPECT_EQ(positions, wantPositions);
-    const std::vector<std::array<bool, 3>> wantButtons = {
-        {false, false, false}, {false, true, false}, {false, false, true},
-        {true, false, false},  {false, false, false}};
+    const std::vector<std::array<bool, 3>> wantButtons = {{false, false, false},
+                                                          {false, true, false},
+                                                          {false, false, true},
+                                                          {true, false, false},
+                                                          {false, false, false}};
     EXPECT_EQ(buttons, wantButtons);
 }
 
 TEST(Sound, ListRoundTripAndSilentPlay) {
     TScratchDir dir;
     const std::string file = dir.File("com.dsn");
-    WriteSoundFile(file, {{"klik", Wave(1)},
+    WriteSoundFile(file, {{"klik", Wave({.Fill = 1})},
                           {"V\xFD"
                            "buch",
-                           Wave(2)}});
+                           Wave({.Channels = 2, .Rate = 8000, .Bits = 8, .Fill = 2})}});
     TDXSound sound;
-    sound.Initialize(); // headless: no device, no error
-    EXPECT_FALSE(sound.Initialized());
+    sound.Initialize(); // headless: a device that plays nothing, so the sounds are decoded
+    EXPECT_TRUE(sound.Initialized());
     TDXWaveList list(&sound);
     list.LoadFromFile(file);
     ASSERT_EQ(list.Count(), 2);
@@ -289,4 +325,73 @@ TEST(Sound, ListRoundTripAndSilentPlay) {
     EXPECT_EQ(error([&] { ReadSoundStream(good); }), SReadError);
     EXPECT_EQ(error([&] { ReadSoundStream({'W', 'A', 'V', 'E', 0, 0, 0, 0}); }), SInvalidImage);
     EXPECT_EQ(list.Count(), 2); // failed loads keep the list
+}
+
+// Waves the mixer would have converted past its buffers, or allocated gigabytes for, are
+// refused by name when the list is loaded; the unusual ones it handles load, decode and play.
+TEST(Sound, WavesAreCheckedBeforeTheMixerSeesThem) {
+    TScratchDir dir;
+    const std::string file = dir.File("ig.dsn");
+    const auto without = [](std::vector<uint8_t> wave, const char* chunk) {
+        const auto at = std::search(wave.begin(), wave.end(), chunk, chunk + 4);
+        wave.erase(at, at + 8 + (chunk[0] == 'f' ? 16 : 0));
+        return wave;
+    };
+    std::vector<uint8_t> dataFirst = without(Wave(), "fmt ");
+    {
+        const std::vector<uint8_t> w = Wave();
+        dataFirst.insert(dataFirst.end(), w.begin() + 12, w.begin() + 36); // fmt after the data
+    }
+    std::vector<uint8_t> badBlock = Wave();
+    badBlock[32] = 3;
+    std::vector<uint8_t> shortFormat = Wave();
+    shortFormat.resize(30);
+    struct {
+        const char* What;
+        std::vector<uint8_t> Bytes;
+        const char* Problem;
+    } const refused[] = {
+        {"1 Hz, 8 bits", Wave({.Rate = 1, .Bits = 8, .DataBytes = 6043}), "not 8000 to 48000 Hz"},
+        {"96000 Hz", Wave({.Rate = 96000}), "not 8000 to 48000 Hz"},
+        {"data of 0xFFFFFF00 bytes", Wave({.ClaimedDataBytes = 0xFFFFFF00}),
+         "the data chunk runs past the end of the sound"},
+        {"data one byte past the end", Wave({.ClaimedDataBytes = 65}),
+         "the data chunk runs past the end of the sound"},
+        {"IEEE floats", Wave({.Tag = 3, .Bits = 16}), "not PCM"},
+        {"extensible", Wave({.Tag = 0xFFFE}), "not PCM"},
+        {"no channels", Wave({.Channels = 0}), "not 1 or 2 channels"},
+        {"six channels", Wave({.Channels = 6}), "not 1 or 2 channels"},
+        {"24 bits", Wave({.Bits = 24}), "not 8 or 16 bits"},
+        {"a block size that lies", badBlock, "a block size that does not fit"},
+        {"no format chunk", without(Wave(), "fmt "), "no format chunk before the data"},
+        {"the data before the format", dataFirst, "no format chunk before the data"},
+        {"no data chunk", without(Wave({.DataBytes = 0}), "data"), "no data chunk"},
+        {"a format chunk cut short", shortFormat, "the format chunk is cut short"},
+    };
+    for (const auto& c : refused) {
+        WriteSoundFile(file, {{"klik", Wave()}, {"BuySell", c.Bytes}});
+        TDXWaveList list(nullptr);
+        try {
+            list.LoadFromFile(file);
+            ADD_FAILURE() << c.What << ": loaded";
+        } catch (const EGameError& e) {
+            EXPECT_EQ(e.what(), std::string("Wave 'BuySell' cannot be played: ") + c.Problem)
+                << c.What;
+        }
+    }
+
+    // The edges of what is taken, each decoded by the mixer on its first play.
+    TDXSound sound;
+    sound.Initialize();
+    ASSERT_TRUE(sound.Initialized());
+    WriteSoundFile(file, {{"low", Wave({.Rate = 8000, .Bits = 8, .DataBytes = 1})},
+                          {"high", Wave({.Channels = 2, .Rate = 48000, .DataBytes = 4096})},
+                          {"odd", Wave({.Channels = 2, .Rate = 11025, .Bits = 8, .DataBytes = 7})},
+                          {"empty", Wave({.DataBytes = 0})}});
+    TDXWaveList list(&sound);
+    list.LoadFromFile(file);
+    for (int i = 0; i < list.Count(); ++i) {
+        list.Items(i).Play();
+        EXPECT_EQ(list.Items(i).PlayCount(), 1);
+    }
 }
