@@ -10,7 +10,10 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/ByteStream.h"
 #include "platform/Cp1250.h"
+#include "platform/ErrorReport.h"
+#include "platform/Errors.h"
 #include "platform/TextRender.h"
 
 namespace {
@@ -35,6 +38,11 @@ constexpr TAlias Aliases[] = {
 // The face that the game's own font file carries, under the name the texts ask for.
 constexpr const char* GameFontFace = "StarTrekGen HV BT";
 constexpr const char* GameFontFile = "Font.ttf";
+
+// A font file is taken only when this text, at this size, leaves ink.
+constexpr const char* FontCheckText = "Hra";
+constexpr int FontCheckPixels = 24;
+constexpr const char* SFontUnusable = "Font %s is damaged: the texts use another face";
 
 struct TFace {
     std::string File;
@@ -311,6 +319,37 @@ TCachedText* CachedText(const TFont& font, std::string_view text, TTF_Font** ttf
     return &s.Texts.front();
 }
 
+// The coverage of a UTF-8 text in the font; an empty mask when nothing could be drawn.
+void RenderMask(TTF_Font* ttf, const char* utf8, TTextMask& mask) {
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(ttf, utf8, SDL_Color{255, 255, 255, 255});
+    if (!rendered) return;
+    SDL_Surface* argb = rendered->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? rendered
+                            : SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb) {
+        mask.Width = argb->w;
+        mask.Height = argb->h;
+        mask.Coverage.resize(static_cast<size_t>(argb->w) * argb->h);
+        SDL_LockSurface(argb);
+        mask.Ink.assign(static_cast<size_t>(argb->h), TSpan{});
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch);
+            uint8_t* cov = mask.Coverage.data() + static_cast<size_t>(y) * argb->w;
+            TSpan& ink = mask.Ink[static_cast<size_t>(y)];
+            for (int x = 0; x < argb->w; ++x) {
+                cov[x] = static_cast<uint8_t>(row[x] >> 24);
+                if (cov[x] == 0) continue;
+                if (ink.Right == ink.Left) ink.Left = x;
+                ink.Right = x + 1;
+            }
+        }
+        SDL_UnlockSurface(argb);
+        if (argb != rendered) SDL_FreeSurface(argb);
+    }
+    SDL_FreeSurface(rendered);
+}
+
 void ClearCaches() {
     TTextState& s = State();
     s.Faces.clear();
@@ -325,12 +364,37 @@ void ClearCaches() {
 
 } // namespace
 
+bool FontDataDrawsInk(const uint8_t* data, size_t size) {
+    TTextState& s = State();
+    if (!s.TtfReady) s.TtfReady = TTF_Init() == 0;
+    if (!s.TtfReady || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
+    TTF_Font* font =
+        TTF_OpenFontRW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1, FontCheckPixels);
+    if (!font) return false;
+    TTextMask mask;
+    RenderMask(font, FontCheckText, mask);
+    const bool ink = std::any_of(mask.Ink.begin(), mask.Ink.end(),
+                                 [](const TSpan& row) { return row.Right > row.Left; });
+    TTF_CloseFont(font);
+    return ink;
+}
+
 bool AddFontResource(const std::string& fileName) {
     if (!EnsureFontconfig()) return false;
+    std::vector<uint8_t> bytes;
+    const TFileRead read = ReadRegularFile(fileName, MaxDataFileBytes, bytes);
+    // No font at all is no fault: the texts take another face.
+    if (read == TFileRead::Missing) return false;
+    const auto refuse = [&] {
+        ReportError(FormatMessage(SFontUnusable, FileNameToCp1250(fileName).c_str()));
+        return false;
+    };
+    // A damaged file may pass the query and then draw nothing: it must draw first.
+    if (read != TFileRead::Ok || !FontDataDrawsInk(bytes.data(), bytes.size())) return refuse();
     const auto* file = reinterpret_cast<const FcChar8*>(fileName.c_str());
     int count = 0;
     FcPattern* query = FcFreeTypeQuery(file, 0, nullptr, &count);
-    if (!query) return false;
+    if (!query) return refuse();
     FcChar8* family = nullptr;
     TRegisteredFont font{fileName, {}};
     if (FcPatternGetString(query, FC_FAMILY, 0, &family) == FcResultMatch && family)
@@ -338,7 +402,7 @@ bool AddFontResource(const std::string& fileName) {
     FcPatternGetInteger(query, FC_WEIGHT, 0, &font.Weight);
     FcPatternGetInteger(query, FC_SLANT, 0, &font.Slant);
     FcPatternDestroy(query);
-    if (font.Family.empty() || FcConfigAppFontAddFile(nullptr, file) != FcTrue) return false;
+    if (font.Family.empty() || FcConfigAppFontAddFile(nullptr, file) != FcTrue) return refuse();
     State().Registered.push_back(std::move(font));
     ClearCaches();
     return true;
@@ -390,39 +454,8 @@ const TTextMask* RenderText(const TFont& font, std::string_view text) {
     if (!entry) return nullptr;
     if (!entry->Rendered) {
         entry->Rendered = true;
-        SDL_Surface* rendered =
-            TTF_RenderUTF8_Blended(ttf, Cp1250ToUtf8(text).c_str(), SDL_Color{255, 255, 255, 255});
-        if (rendered) {
-            SDL_Surface* argb =
-                rendered->format->format == SDL_PIXELFORMAT_ARGB8888
-                    ? rendered
-                    : SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
-            if (argb) {
-                TTextMask& mask = entry->Mask;
-                mask.Width = argb->w;
-                mask.Height = argb->h;
-                mask.Coverage.resize(static_cast<size_t>(argb->w) * argb->h);
-                SDL_LockSurface(argb);
-                mask.Ink.assign(static_cast<size_t>(argb->h), TSpan{});
-                for (int y = 0; y < argb->h; ++y) {
-                    const auto* row = reinterpret_cast<const uint32_t*>(
-                        static_cast<const uint8_t*>(argb->pixels) +
-                        static_cast<size_t>(y) * argb->pitch);
-                    uint8_t* cov = mask.Coverage.data() + static_cast<size_t>(y) * argb->w;
-                    TSpan& ink = mask.Ink[static_cast<size_t>(y)];
-                    for (int x = 0; x < argb->w; ++x) {
-                        cov[x] = static_cast<uint8_t>(row[x] >> 24);
-                        if (cov[x] == 0) continue;
-                        if (ink.Right == ink.Left) ink.Left = x;
-                        ink.Right = x + 1;
-                    }
-                }
-                SDL_UnlockSurface(argb);
-                State().TextBytes += mask.Coverage.size();
-                if (argb != rendered) SDL_FreeSurface(argb);
-            }
-            SDL_FreeSurface(rendered);
-        }
+        RenderMask(ttf, Cp1250ToUtf8(text).c_str(), entry->Mask);
+        State().TextBytes += entry->Mask.Coverage.size();
     }
     return entry->Mask.Coverage.empty() ? nullptr : &entry->Mask;
 }

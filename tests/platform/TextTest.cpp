@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <vector>
 
 #include "TestSupport.h"
 #include "platform/Canvas.h"
+#include "platform/ErrorReport.h"
 #include "platform/Text.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -63,6 +69,52 @@ TEST_F(Text, NamedFacesResolveToFontsWithEveryLetter) {
         EXPECT_TRUE(FaceHasGlyphs(face, true, true, Letters)) << face;
     }
     EXPECT_FALSE(AddFontResource("no/such/font.ttf"));
+}
+
+// A font file a broken build may leave: each passes for a font until it has to draw. It is
+// reported once and left out, so the game's face stays the one registered before.
+TEST_F(Text, DamagedFontFilesAreReportedAndLeftOut) {
+    const std::string game = GameFontFile();
+    if (game.empty()) GTEST_SKIP() << "no game font";
+    std::ifstream in(game, std::ios::binary);
+    const std::vector<char> font((std::istreambuf_iterator<char>(in)), {});
+    std::vector<char> garbage(font.size());
+    uint32_t seed = 11;
+    for (char& c : garbage)
+        c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+    std::vector<char> headerOnGarbage = garbage;
+    std::copy(font.begin(), font.begin() + 512, headerOnGarbage.begin());
+    struct {
+        const char* What;
+        std::vector<char> Bytes;
+    } const cases[] = {
+        {"empty", {}},
+        {"the first half", std::vector<char>(font.begin(), font.begin() + font.size() / 2)},
+        {"the tables' header on garbage", headerOnGarbage},
+        {"garbage", garbage},
+    };
+    TScratchDir dir;
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string file = dir.File("font" + std::to_string(n++) + ".ttf");
+        std::ofstream(file, std::ios::binary).write(c.Bytes.data(), std::ssize(c.Bytes));
+        TakeReportedErrors();
+        NoteErrorFreeTick();
+        EXPECT_FALSE(AddFontResource(file)) << c.What;
+        EXPECT_EQ(
+            TakeReportedErrors(),
+            std::vector<std::string>{"Font " + file + " is damaged: the texts use another face"})
+            << c.What;
+        EXPECT_TRUE(
+            std::filesystem::equivalent(ResolveFontFile("StarTrekGen HV BT", false, false), game))
+            << c.What;
+    }
+    const std::string fifo = dir.File("fifo.ttf");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(AddFontResource(fifo)); // refused at once, not waited on
+    EXPECT_EQ(TakeReportedErrors().size(), 1u);
+    EXPECT_FALSE(AddFontResource(dir.File("missing.ttf")));
+    EXPECT_TRUE(TakeReportedErrors().empty()); // no font is no fault
 }
 
 TEST_F(Text, MeasuresAs96DpiCanvas) {
