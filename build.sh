@@ -10,7 +10,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
           libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libpng-dev libjpeg-dev
           libtomlplusplus-dev librsvg2-dev libcairo2-dev
           libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-          fonts-liberation2 fonts-play xvfb xdotool x11-utils imagemagick)
+          fonts-liberation2 fonts-play fonts-paratype xvfb xdotool x11-utils imagemagick)
 
 install_packages() {
     local missing=()

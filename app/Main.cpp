@@ -55,6 +55,7 @@ TF::~TF() {
 void TF::FormCreate() {
     // The result does not matter: a face that is not there falls back to another.
     AddFontResource("data/Font.ttf");
+    AddFontResource("data/PTSansNarrow-Bold.ttf");
 }
 
 void TF::FormShow() {

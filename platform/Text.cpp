@@ -33,6 +33,9 @@ constexpr TAlias Aliases[] = {
     {"Times New Roman CE", "Liberation Serif", false},
     {"Courier New", "Liberation Mono", false},
     {"Courier New CE", "Liberation Mono", false},
+    // A face of the game's own, named by its full name so that it is the bold cut whatever
+    // style the canvas has.
+    {"PT Sans Narrow Bold", "PT Sans Narrow", true},
 };
 
 // The face that the game's own font file carries, under the name the texts ask for.

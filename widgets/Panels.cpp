@@ -204,6 +204,12 @@ void TDXEdit::KeyDown(uint16_t key) {
     case VK_DELETE:
         if (CaretPos >= 1 && CaretPos <= n) Text.erase(static_cast<size_t>(CaretPos - 1), 1);
         break;
+    case VK_HOME:
+        CaretPos = 1;
+        break;
+    case VK_END:
+        CaretPos = n + 1;
+        break;
     default:
         // Tab, Shift, Ctrl, Alt, Caps Lock and every other key: the characters a key types
         // arrive through KeyPress, so a key code itself never becomes text.

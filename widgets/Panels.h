@@ -65,7 +65,8 @@ public:
 
     void StartEdit();
     void Draw();
-    // Editing keys: Backspace, Delete, Left, Right, Enter. Keys that type text arrive by KeyPress.
+    // Editing keys: Backspace, Delete, Left, Right, Home, End, Enter. Keys that type text arrive by
+    // KeyPress.
     void KeyDown(uint16_t key);
     // A typed character in cp1250; control characters insert nothing.
     void KeyPress(char key);

@@ -10,6 +10,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Input.h"
 #include "platform/Keys.h"
+#include "platform/Text.h"
 #include "platform/Mouse.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/ScratchDir.h"
@@ -336,7 +337,7 @@ TEST_F(BuiltDataTest, NewGameStoryLoadingGameInProgressAndBack) {
     ASSERT_NE(field, nullptr);
     field->StartEdit();
     Frame();
-    // The default name fills the field to its limit, so room is made first.
+    // Two characters deleted at the caret, then one typed there.
     for (int i = 0; i < 2; ++i) {
         uint16_t del = VK_DELETE;
         Form->FormKeyDown(del, 0);
@@ -358,6 +359,33 @@ TEST_F(BuiltDataTest, NewGameStoryLoadingGameInProgressAndBack) {
     EXPECT_EQ(Game->MapList->Items->Count(), 0);
     Frame();
     ExpectNoErrors();
+}
+
+// The default name leaves room in the field: a name of 24 characters fits, in a face that has
+// every Czech letter.
+TEST_F(BuiltDataTest, TheNameFieldTakesALongName) {
+    Choose(1);
+    Choose(1);
+    Choose(1);
+    ASSERT_EQ(Game->State, 7);
+    Game->Ingame->SetScreen(ScreenEquipment);
+    auto* field = dynamic_cast<TDXEdit*>(Game->Ingame->Panel.get());
+    ASSERT_NE(field, nullptr);
+    const std::string name = field->Text;
+    EXPECT_TRUE(FaceHasGlyphs(field->FontName, false, false,
+                              "\xEC\x9A\xE8\xF8\x9E\xFD\xE1\xED\xE9\xF9\xFA\x9D\xEF\xF2"
+                              "\xCC\x8A\xC8\xD8\x8E\xDD\xC1\xCD\xC9\xD9\xDA\x8D\xCF\xD2"));
+    Choose(2); // Jméno: the caret at the start
+    ASSERT_TRUE(field->Editing);
+    uint16_t end = VK_END;
+    Form->FormKeyDown(end, 0);
+    for (int i = 0; i < 40; ++i) {
+        Form->FormKeyPress('x');
+        Frame();
+    }
+    ExpectNoErrors();
+    ASSERT_GE(field->Text.size(), 24u) << field->MaxLength;
+    EXPECT_EQ(field->Text, name + std::string(field->Text.size() - name.size(), 'x'));
 }
 
 // At the map's left edge the view shows cells off the map. They must be black in every frame,

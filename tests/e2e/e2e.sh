@@ -132,6 +132,22 @@ x_shot equip_bought
 check "the credits line changed" gt "$(x_diff equip_selected equip_bought 190 180 260 40)" 20
 check "the weapon appears in the second slot" gt "$(x_diff equip_selected equip_bought 15 232 130 100)" 500
 check "nothing else changed in the shop" lt "$(x_diff equip_selected equip_bought 500 22 130 100)" 50
+
+STEP="equipment: the name"
+x_click 252 450 # Jméno: the caret at the start
+xdotool key End BackSpace
+xdotool type --delay 30 QQQQQ
+xdotool key Return
+park
+x_shot name_edited
+before=$(x_count_colour equip_bought 175 125 290 50 red)
+check "five letters fit after the name, one letter shorter ($before red pixels before)" \
+    gt "$(x_count_colour name_edited 175 125 290 50 red)" "$(( before + 100 ))"
+x_press 387 450 # Zpět
+x_press 320 197 # Výstroj again
+park
+x_shot equip_again
+check "the typed name is shown on coming back" lt "$(x_diff name_edited equip_again 175 125 290 50)" 30
 x_press 387 450
 
 STEP="research"

@@ -231,9 +231,8 @@ TEST_F(EngineTest, OffTheMapIsWallAndDrawnBlack) {
     struct {
         int X, Y;
         uint16_t Want;
-    } const pixels[] = {{0, 0, 0},       {100, 300, 0},     {271, 479, 0},
-                        {639, 239, 0},   {640, 480, white}, {272, 479, white},
-                        {639, 240, white}, {400, 300, white}};
+    } const pixels[] = {{0, 0, 0},         {100, 300, 0},     {271, 479, 0},     {639, 239, 0},
+                        {640, 480, white}, {272, 479, white}, {639, 240, white}, {400, 300, white}};
     for (const auto& p : pixels)
         EXPECT_EQ(s.Pixel(p.X, p.Y), p.Want) << p.X << "," << p.Y;
 }

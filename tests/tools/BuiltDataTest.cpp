@@ -75,7 +75,8 @@ TEST_F(BuiltData, MenusHaveTheButtonsTheirScreensUseAndEveryNameResolves) {
         int Buttons;
     } menus[] = {{"main", 4},  {"newgame", 3},    {"loadgame", 11}, {"info", 2},     {"okbut", 1},
                  {"OKBut", 1}, {"IngameMain", 8}, {"Equip", 26},    {"Research", 4}, {"Opt", 8}};
-    const std::set<std::string> faces{"Arial", "Arial Black", "StarTrekGen HV BT"};
+    const std::set<std::string> faces{"Arial", "Arial Black", "StarTrekGen HV BT",
+                                      "PT Sans Narrow Bold"};
     for (const auto& m : menus) {
         SCOPED_TRACE(m.Name);
         const TMenuDef d = Menu(m.Name);

@@ -206,6 +206,15 @@ TEST_F(EditTest, KeysEditTheTextAtTheCaret) {
         {'\b', 0, "a-\x9A", 4},
         {'\x7F', 0, "a-\x9A", 4},
         {' ', 0, "a-\x9A ", 5},
+        // Home and End move the caret to either end and insert nothing.
+        {0, VK_HOME, "a-\x9A ", 1},
+        {0, VK_HOME, "a-\x9A ", 1},
+        {'<', 0, "<a-\x9A ", 2},
+        {0, VK_END, "<a-\x9A ", 6},
+        {0, VK_END, "<a-\x9A ", 6},
+        {'>', 0, "<a-\x9A >", 7},
+        {0, VK_PRIOR, "<a-\x9A >", 7},
+        {0, VK_INSERT, "<a-\x9A >", 7},
     };
     for (const TStep& s : steps) {
         if (s.Typed)
@@ -219,11 +228,11 @@ TEST_F(EditTest, KeysEditTheTextAtTheCaret) {
     EXPECT_FALSE(Edit->Editing);
     Edit->KeyPress('z');
     Edit->KeyDown(VK_BACK);
-    EXPECT_EQ(Edit->Text, "a-\x9A ");
+    EXPECT_EQ(Edit->Text, "<a-\x9A >");
     Edit->StartEdit();
     EXPECT_EQ(Edit->CaretPos, 1);
     Edit->KeyPress('z');
-    EXPECT_EQ(Edit->Text, "za-\x9A ");
+    EXPECT_EQ(Edit->Text, "z<a-\x9A >");
 }
 
 TEST_F(EditTest, MaxLengthLimitsTheCaretAndTheText) {
