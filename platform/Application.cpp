@@ -9,6 +9,7 @@
 #include "platform/Cp1250.h"
 #include "platform/ErrorReport.h"
 #include "platform/Form.h"
+#include "platform/GraphicsProbe.h"
 #include "platform/Input.h"
 #include "platform/KeyMap.h"
 #include "platform/PlatformState.h"
@@ -45,10 +46,22 @@ void Dispatch(TDXForm& form, const SDL_Event& e) {
         form.Close();
         break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
             form.Close();
-        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
             PlatformState::ReleaseAllInput();
+            PlatformState::RepaintWindow();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            PlatformState::RepaintWindow();
+            break;
+        default:
+            break;
+        }
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -81,12 +94,11 @@ void Dispatch(TDXForm& form, const SDL_Event& e) {
         break;
     }
     case SDL_MOUSEMOTION:
-        // The renderer has mapped these through its logical size: back-surface pixels.
-        PlatformState::SetMousePosition(TPoint{e.motion.x, e.motion.y});
+        PlatformState::SetMousePosition(PlatformState::WindowToSurface({e.motion.x, e.motion.y}));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        PlatformState::SetMousePosition(TPoint{e.button.x, e.button.y});
+        PlatformState::SetMousePosition(PlatformState::WindowToSurface({e.button.x, e.button.y}));
         const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
                            : e.button.button == SDL_BUTTON_RIGHT  ? 1
                            : e.button.button == SDL_BUTTON_MIDDLE ? 2
@@ -122,7 +134,12 @@ void Application::Initialize(bool headless) {
         SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
         return;
     }
+    // Asked before video starts here, as the child opens a display connection of its own.
+    GraphicsProbe::Start();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window's own pixels are written straight to the display, not through a GL texture
+    // that a machine without a graphics card would emulate at great cost.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         SDL_Log("No display (%s): running without a window", SDL_GetError());
         IsHeadless = true;
@@ -135,6 +152,7 @@ void Application::Initialize(bool headless) {
 }
 
 void Application::Finalize() {
+    GraphicsProbe::Stop();
     PlatformState::CloseInputDevices();
     SDL_Quit();
 }

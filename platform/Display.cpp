@@ -2,15 +2,77 @@
 
 #include <SDL.h>
 
-#include <cstring>
+#include <algorithm>
 
 #include "platform/Form.h"
+#include "platform/GraphicsProbe.h"
 #include "platform/PlatformState.h"
+#include "platform/Presentation.h"
+
+namespace {
+
+int RequestedScale = 1;
+// The display of the main window, which window events and mouse positions refer to.
+TDXDraw* MainDisplay = nullptr;
+
+// The window's 32-bit format with 8 bits a channel, or 16-bit RGB565; false for any other.
+bool DirectFormat(const SDL_PixelFormat& format, TWindowFormat& direct) {
+    if (format.format == SDL_PIXELFORMAT_RGB565) {
+        direct = TWindowFormat{2, 0, 0, 0, 0};
+        return true;
+    }
+    const auto eightBits = [](Uint32 mask, Uint8 shift) { return (mask >> shift) == 0xFF; };
+    if (format.BytesPerPixel != 4 || !eightBits(format.Rmask, format.Rshift) ||
+        !eightBits(format.Gmask, format.Gshift) || !eightBits(format.Bmask, format.Bshift))
+        return false;
+    direct = TWindowFormat{4, format.Rshift, format.Gshift, format.Bshift, format.Amask};
+    return true;
+}
+
+SDL_Rect ToSDL(const TRect& r) {
+    return SDL_Rect{r.Left, r.Top, r.Width(), r.Height()};
+}
+
+} // namespace
+
+void SetWindowScale(int scale) {
+    RequestedScale =
+        scale == WindowScaleAuto ? WindowScaleAuto : std::clamp(scale, 1, MaxWindowScale);
+}
+
+int PlatformState::RequestedWindowScale() {
+    return RequestedScale;
+}
+
+TPoint PlatformState::WindowToSurface(TPoint window) {
+    return MainDisplay ? MainDisplay->WindowToSurface(window) : window;
+}
+
+void PlatformState::RepaintWindow() {
+    if (MainDisplay) MainDisplay->Repaint();
+}
 
 struct TDXDraw::TImpl {
+    SDL_Window* Window = nullptr;
+    // Only while presenting through the graphics card.
     SDL_Renderer* Renderer = nullptr;
     SDL_Texture* Texture = nullptr;
     bool FullScreen = false;
+    // doHardware was asked before the probe knew whether there is a graphics card.
+    bool AwaitingProbe = false;
+    bool PresentAll = true;
+    SDL_Surface* WindowSurface = nullptr;
+    TPresentLayout Layout;
+    TFrameHistory History;
+    // The picture at window size in RGB565, for a window format without a direct conversion.
+    SDL_Surface* Staging = nullptr;
+    uint64_t Presented = 0;
+    std::vector<TRect> LastPresented;
+
+    void FreeStaging() {
+        if (Staging) SDL_FreeSurface(Staging);
+        Staging = nullptr;
+    }
 };
 
 TDXDraw::TDXDraw(TDXForm* owner, int surfaceWidth, int surfaceHeight)
@@ -20,6 +82,8 @@ TDXDraw::TDXDraw(TDXForm* owner, int surfaceWidth, int surfaceHeight)
 
 TDXDraw::~TDXDraw() {
     Finalize();
+    FImpl->FreeStaging();
+    if (MainDisplay == this) MainDisplay = nullptr;
 }
 
 void TDXDraw::Initialize() {
@@ -28,7 +92,9 @@ void TDXDraw::Initialize() {
         FInitialized = true;
         return;
     }
-    if (FImpl->Renderer) Finalize();
+    Finalize();
+    FImpl->Window = window;
+    MainDisplay = this;
 
     // Desktop full screen with the picture scaled and letterboxed: no mode change, so the
     // switch is quick and the desktop stays as it was.
@@ -39,42 +105,32 @@ void TDXDraw::Initialize() {
     }
     if (!fullScreen) FOwner->ApplyPlacement();
 
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, fullScreen ? "linear" : "nearest");
-    const Uint32 flags = (Options & doHardware) ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
-    // Without acceleration the picture goes straight to the window's own pixels, not through a
-    // GL framebuffer that a machine without a graphics card would emulate at great cost.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, (Options & doHardware) ? "1" : "0");
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
-    if (!renderer && (flags & SDL_RENDERER_ACCELERATED))
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) return; // CanDraw stays false; the next Initialize tries again
-    // Window: the client area 1:1. Full screen: the 640 x 480 picture, scaled to fit.
-    if (fullScreen)
-        SDL_RenderSetLogicalSize(renderer, ScreenRect.Right, ScreenRect.Bottom);
-    else
-        SDL_RenderSetLogicalSize(renderer, FOwner->ClientWidth(), FOwner->ClientHeight());
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                          Surface.Width(), Surface.Height());
-    if (!texture) {
-        SDL_DestroyRenderer(renderer);
-        return;
+    const GraphicsProbe::TAnswer card =
+        (Options & doHardware) ? GraphicsProbe::Answer() : GraphicsProbe::TAnswer::SoftwareOnly;
+    FImpl->AwaitingProbe = card == GraphicsProbe::TAnswer::Pending;
+    if (card == GraphicsProbe::TAnswer::GraphicsCard) {
+        // Scaled by the card, pixel for pixel as the software path does.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        FImpl->Renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (FImpl->Renderer)
+            FImpl->Texture =
+                SDL_CreateTexture(FImpl->Renderer, SDL_PIXELFORMAT_RGB565,
+                                  SDL_TEXTUREACCESS_STREAMING, Surface.Width(), Surface.Height());
+        if (!FImpl->Texture) Finalize(); // the window's own pixels then
+        FImpl->Window = window;
     }
-    FImpl->Renderer = renderer;
-    FImpl->Texture = texture;
     FInitialized = true;
 
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    FImpl->Layout = LayoutFor(width, height);
     // The pointer's place in the new picture, before it next moves.
-    int x = 0, y = 0;
     if (SDL_GetMouseFocus() == window) {
+        int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        float lx = 0, ly = 0;
-        SDL_RenderWindowToLogical(renderer, x, y, &lx, &ly);
-        PlatformState::SetMousePosition(TPoint{static_cast<int>(lx), static_cast<int>(ly)});
+        PlatformState::SetMousePosition(WindowToSurface(TPoint{x, y}));
     }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+    Repaint();
 }
 
 void TDXDraw::Finalize() {
@@ -82,23 +138,137 @@ void TDXDraw::Finalize() {
     if (FImpl->Renderer) SDL_DestroyRenderer(FImpl->Renderer);
     FImpl->Texture = nullptr;
     FImpl->Renderer = nullptr;
+    FImpl->WindowSurface = nullptr;
+    FImpl->Window = nullptr;
     FInitialized = false;
+}
+
+TPresentLayout TDXDraw::LayoutFor(int windowWidth, int windowHeight) const {
+    if (FImpl->FullScreen)
+        return FullScreenLayout(ScreenRect.Right, ScreenRect.Bottom, windowWidth, windowHeight);
+    // The client area shows the top left of the back surface at the window's scale.
+    return WindowLayout(std::min(Surface.Width(), FOwner->ClientWidth()),
+                        std::min(Surface.Height(), FOwner->ClientHeight()), FOwner->Scale(),
+                        windowWidth, windowHeight);
+}
+
+void TDXDraw::PresentAll() {
+    FImpl->PresentAll = true;
+    FImpl->History.Forget();
+}
+
+void TDXDraw::Repaint() {
+    PresentAll();
+    Present();
 }
 
 void TDXDraw::Flip() {
     ++FFlipCount;
-    if (!FImpl->Renderer || Surface.Empty()) return;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(FImpl->Texture, nullptr, &pixels, &pitch) != 0) return;
-    const size_t rowBytes = static_cast<size_t>(Surface.Width()) * sizeof(uint16_t);
-    for (int y = 0; y < Surface.Height(); ++y)
-        std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, Surface.Row(y),
-                    rowBytes);
-    SDL_UnlockTexture(FImpl->Texture);
-    SDL_RenderClear(FImpl->Renderer);
-    const SDL_Rect picture = FImpl->FullScreen ? SDL_Rect{0, 0, ScreenRect.Right, ScreenRect.Bottom}
-                                               : SDL_Rect{0, 0, Surface.Width(), Surface.Height()};
-    SDL_RenderCopy(FImpl->Renderer, FImpl->Texture, &picture, &picture);
-    SDL_RenderPresent(FImpl->Renderer);
+    if (FImpl->AwaitingProbe && GraphicsProbe::Answer() != GraphicsProbe::TAnswer::Pending) {
+        FImpl->AwaitingProbe = false;
+        if (GraphicsProbe::Answer() == GraphicsProbe::TAnswer::GraphicsCard) Initialize();
+    }
+    Present();
+}
+
+void TDXDraw::Present() {
+    if (!FImpl->Window || Surface.Empty()) return;
+    if (FImpl->Renderer)
+        PresentThroughRenderer();
+    else
+        PresentIntoWindow();
+}
+
+void TDXDraw::PresentIntoWindow() {
+    TImpl& impl = *FImpl;
+    SDL_Surface* target = SDL_GetWindowSurface(impl.Window);
+    if (!target) return;
+    const TPresentLayout layout = LayoutFor(target->w, target->h);
+    // A new surface (after a resize) holds nothing yet.
+    if (target != impl.WindowSurface || layout != impl.Layout) PresentAll();
+    impl.WindowSurface = target;
+    impl.Layout = layout;
+    const std::vector<TRect>& changes =
+        impl.History.Changes(Surface, layout.SourceWidth, layout.SourceHeight);
+    if (changes.empty() && !impl.PresentAll) return;
+
+    TWindowFormat format;
+    SDL_Surface* pixels = target;
+    if (!DirectFormat(*target->format, format)) {
+        if (!impl.Staging || impl.Staging->w != target->w || impl.Staging->h != target->h) {
+            impl.FreeStaging();
+            impl.Staging =
+                SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 16, SDL_PIXELFORMAT_RGB565);
+            if (!impl.Staging) return;
+        }
+        pixels = impl.Staging;
+        format = TWindowFormat{2, 0, 0, 0, 0};
+    }
+    if (SDL_MUSTLOCK(pixels) && SDL_LockSurface(pixels) != 0) return;
+    impl.LastPresented.clear();
+    if (impl.PresentAll) {
+        PaintBorders(layout, pixels->pixels, pixels->pitch, format);
+        impl.LastPresented.push_back(TRect{0, 0, target->w, target->h});
+    }
+    for (const TRect& change : changes) {
+        const TRect done =
+            PresentRect(Surface, layout, change, pixels->pixels, pixels->pitch, format);
+        if (!impl.PresentAll && done.Width() > 0) impl.LastPresented.push_back(done);
+    }
+    if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
+
+    std::vector<SDL_Rect> rects;
+    rects.reserve(impl.LastPresented.size());
+    for (const TRect& r : impl.LastPresented) {
+        SDL_Rect rect = ToSDL(r);
+        if (pixels != target) SDL_BlitSurface(pixels, &rect, target, &rect);
+        rects.push_back(ToSDL(r));
+    }
+    impl.PresentAll = false;
+    if (rects.empty()) return;
+    SDL_UpdateWindowSurfaceRects(impl.Window, rects.data(), static_cast<int>(rects.size()));
+    ++impl.Presented;
+}
+
+void TDXDraw::PresentThroughRenderer() {
+    TImpl& impl = *FImpl;
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(impl.Renderer, &width, &height) != 0) return;
+    const TPresentLayout layout = LayoutFor(width, height);
+    if (layout != impl.Layout) PresentAll();
+    impl.Layout = layout;
+    const std::vector<TRect>& changes =
+        impl.History.Changes(Surface, layout.SourceWidth, layout.SourceHeight);
+    if (changes.empty() && !impl.PresentAll) return;
+    for (const TRect& change : changes) {
+        const SDL_Rect rect = ToSDL(change);
+        SDL_UpdateTexture(impl.Texture, &rect, Surface.Row(change.Top) + change.Left,
+                          Surface.Width() * static_cast<int>(sizeof(uint16_t)));
+    }
+    // The card's back buffer holds nothing kept: the whole picture goes every time.
+    SDL_SetRenderDrawColor(impl.Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(impl.Renderer);
+    const SDL_Rect source{0, 0, layout.SourceWidth, layout.SourceHeight};
+    const SDL_Rect target = ToSDL(layout.Target);
+    SDL_RenderCopy(impl.Renderer, impl.Texture, &source, &target);
+    SDL_RenderPresent(impl.Renderer);
+    impl.LastPresented.assign(1, TRect{0, 0, width, height});
+    impl.PresentAll = false;
+    ++impl.Presented;
+}
+
+uint64_t TDXDraw::PresentCount() const {
+    return FImpl->Presented;
+}
+
+const std::vector<TRect>& TDXDraw::LastPresented() const {
+    return FImpl->LastPresented;
+}
+
+bool TDXDraw::Accelerated() const {
+    return FImpl->Renderer != nullptr;
+}
+
+TPoint TDXDraw::WindowToSurface(TPoint window) const {
+    return ::WindowToSource(FImpl->Layout, window);
 }

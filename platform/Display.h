@@ -2,8 +2,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/Presentation.h"
 
 class TDXForm;
 
@@ -14,6 +16,12 @@ inline constexpr TDXDrawOptions doAllowReboot = 4;
 inline constexpr TDXDrawOptions doCenter = 8;
 inline constexpr TDXDrawOptions doSelectDriver = 16;
 inline constexpr TDXDrawOptions doZBuffer = 32;
+
+// The window's whole-number scale, 1 to MaxWindowScale, or WindowScaleAuto: the largest whose
+// window fits in the desktop's usable area. Set before the main window is created; 1 unless set.
+inline constexpr int WindowScaleAuto = 0;
+inline constexpr int MaxWindowScale = 6;
+void SetWindowScale(int scale);
 
 class TDXDraw {
 public:
@@ -27,17 +35,35 @@ public:
 
     // Ends the canvas use of the current drawing step.
     void ReleaseCanvas() {}
-    // Applies Options: window or desktop full screen, accelerated or software renderer.
+    // Applies Options: window or desktop full screen; doHardware presents through the graphics
+    // card where there is one, else (no card, or only a software rasteriser behind GL) straight
+    // into the window's own pixels.
     void Initialize();
     void Finalize();
     bool CanDraw() const { return FInitialized && !Surface.Empty(); }
     bool Initialized() const { return FInitialized; }
-    // Presents the back surface; a no-op without a window.
+    // Presents what changed on the back surface since the last frame presented: nothing when
+    // nothing did. A no-op without a window.
     void Flip();
-    // Frames presented so far, for tests and the runner.
+    // Presents the whole window now, borders and all (after an expose, say).
+    void Repaint();
+    // Flips so far, for tests and the runner.
     uint64_t FlipCount() const { return FFlipCount; }
+    // Frames that reached the window, and the window rectangles the last one updated.
+    uint64_t PresentCount() const;
+    const std::vector<TRect>& LastPresented() const;
+    // Presenting through the graphics card's renderer rather than into the window's pixels.
+    bool Accelerated() const;
+    // The back-surface pixel under a window pixel, through scale and borders.
+    TPoint WindowToSurface(TPoint window) const;
 
 private:
+    TPresentLayout LayoutFor(int windowWidth, int windowHeight) const;
+    void PresentAll();
+    void Present();
+    void PresentIntoWindow();
+    void PresentThroughRenderer();
+
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
     TDXForm* FOwner;

@@ -2,17 +2,40 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/Application.h"
 #include "platform/Cp1250.h"
+#include "platform/Display.h"
 #include "platform/PlatformState.h"
+
+namespace {
+
+// Room for the frame and title bar that a desktop draws around the client area.
+constexpr int FrameAllowance = 48;
+
+// The asked scale; for the automatic one, the largest at which the window fits in the usable
+// area of the desktop it opens on.
+int ResolveScale(int clientWidth, int clientHeight) {
+    const int requested = PlatformState::RequestedWindowScale();
+    if (requested != WindowScaleAuto) return requested;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    const int fitting = LargestFittingScale(clientWidth, clientHeight, usable.w - FrameAllowance,
+                                            usable.h - FrameAllowance);
+    return std::clamp(fitting, 1, MaxWindowScale);
+}
+
+} // namespace
 
 TDXForm::TDXForm(const std::string& caption, int clientWidth, int clientHeight, TColor color)
     : FClientWidth(clientWidth), FClientHeight(clientHeight) {
     (void)color; // the display clears to black before the first frame
     if (Application::Headless() || !SDL_WasInit(SDL_INIT_VIDEO)) return;
-    SDL_Window* window =
-        SDL_CreateWindow(Cp1250ToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED,
-                         SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight, SDL_WINDOW_HIDDEN);
+    FScale = ResolveScale(clientWidth, clientHeight);
+    SDL_Window* window = SDL_CreateWindow(Cp1250ToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, clientWidth * FScale,
+                                          clientHeight * FScale, SDL_WINDOW_HIDDEN);
     FWindow = window;
     if (window) {
         SDL_GetWindowPosition(window, &FStoredX, &FStoredY);
@@ -58,7 +81,7 @@ void TDXForm::ApplyPlacement() {
     auto* window = static_cast<SDL_Window*>(FWindow);
     if (!window) return;
     SDL_SetWindowBordered(window, BorderStyle == TBorderStyle::bsSingle ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowSize(window, FClientWidth, FClientHeight);
+    SDL_SetWindowSize(window, FClientWidth * FScale, FClientHeight * FScale);
     if (FRestorePending) SDL_SetWindowPosition(window, FStoredX, FStoredY);
     FRestorePending = false;
 }

@@ -35,6 +35,8 @@ public:
     void RestoreWindow();
     int ClientWidth() const { return FClientWidth; }
     int ClientHeight() const { return FClientHeight; }
+    // The whole-number scale of the window: it is ClientWidth x ClientHeight times this.
+    int Scale() const { return FScale; }
     // The platform's window, or nothing when headless.
     void* Handle() const { return FWindow; }
 
@@ -46,6 +48,7 @@ private:
     void* FWindow = nullptr; // SDL_Window, kept opaque so no header needs SDL
     int FClientWidth;
     int FClientHeight;
+    int FScale = 1;
     bool FClosed = false;
     int FStoredX = 0, FStoredY = 0;
     bool FRestorePending = false;

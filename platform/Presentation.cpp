@@ -1,0 +1,254 @@
+#include "platform/Presentation.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Whole-number scales with a row copier of their own, unrolled by the compiler.
+constexpr int MaxUnrolledScale = 6;
+
+// Along one axis: n source pixels shown on t window pixels. Target pixel d shows source pixel
+// d * n / t; source pixel s is shown from target pixel ceil(s * t / n) on.
+int SourceOf(int d, int n, int t) {
+    return static_cast<int>(static_cast<int64_t>(d) * n / t);
+}
+int FirstTargetOf(int s, int n, int t) {
+    return static_cast<int>((static_cast<int64_t>(s) * t + n - 1) / n);
+}
+// Floor division, so that pixels left of or above the picture map outside it.
+int FloorDiv(int64_t a, int64_t b) {
+    return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b));
+}
+
+TRect Intersect(const TRect& a, const TRect& b) {
+    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+    if (r.Right <= r.Left || r.Bottom <= r.Top) return TRect{};
+    return r;
+}
+
+struct TKeep565 {
+    uint16_t operator()(uint16_t pixel) const { return pixel; }
+};
+struct TTo32 {
+    TWindowFormat Format;
+    uint32_t operator()(uint16_t pixel) const { return RGB565ToWindow32(pixel, Format); }
+};
+
+// One source row, each pixel written Scale times side by side. Plain loops of fixed shape:
+// the compiler turns them into vector code.
+template <int Scale, typename Pixel, typename Convert>
+void ScaleRow(const uint16_t* source, int count, Pixel* target, Convert convert) {
+    if constexpr (Scale == 1) {
+        for (int x = 0; x < count; ++x)
+            target[x] = convert(source[x]);
+    } else {
+        for (int x = 0; x < count; ++x) {
+            const Pixel p = convert(source[x]);
+            for (int k = 0; k < Scale; ++k)
+                target[x * Scale + k] = p;
+        }
+    }
+}
+
+template <typename Pixel, typename Convert>
+void ScaleRowBy(int scale, const uint16_t* source, int count, Pixel* target, Convert convert) {
+    switch (scale) {
+    case 1:
+        return ScaleRow<1>(source, count, target, convert);
+    case 2:
+        return ScaleRow<2>(source, count, target, convert);
+    case 3:
+        return ScaleRow<3>(source, count, target, convert);
+    case 4:
+        return ScaleRow<4>(source, count, target, convert);
+    case 5:
+        return ScaleRow<5>(source, count, target, convert);
+    case 6:
+        return ScaleRow<6>(source, count, target, convert);
+    default:
+        break;
+    }
+}
+
+// Every target column of the rectangle from its own source column: any scale, any clipping.
+template <typename Pixel, typename Convert>
+void MapRow(const uint16_t* sourceRow, const std::vector<int>& columns, Pixel* target,
+            Convert convert) {
+    for (size_t i = 0; i < columns.size(); ++i)
+        target[i] = convert(sourceRow[columns[i]]);
+}
+
+template <typename Pixel, typename Convert>
+void CopyScaled(const TSurface& surface, const TPresentLayout& layout, const TRect& source,
+                const TRect& target, uint8_t* pixels, int pitch, Convert convert) {
+    const TRect& t = layout.Target;
+    const int width = t.Width(), height = t.Height();
+    const int scale = width % layout.SourceWidth == 0 ? width / layout.SourceWidth : 0;
+    // The whole-number copier needs whole scaled pixels at both ends of every row.
+    const bool unrolled = scale >= 1 && scale <= MaxUnrolledScale &&
+                          target.Left - t.Left == source.Left * scale &&
+                          target.Right - t.Left == source.Right * scale;
+    std::vector<int> columns;
+    if (!unrolled) {
+        columns.resize(static_cast<size_t>(target.Width()));
+        for (int x = target.Left; x < target.Right; ++x)
+            columns[static_cast<size_t>(x - target.Left)] =
+                SourceOf(x - t.Left, layout.SourceWidth, width);
+    }
+    const size_t rowBytes = static_cast<size_t>(target.Width()) * sizeof(Pixel);
+    int lastSourceRow = -1;
+    const uint8_t* lastRow = nullptr;
+    for (int y = target.Top; y < target.Bottom; ++y) {
+        uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch +
+                       static_cast<ptrdiff_t>(target.Left) * sizeof(Pixel);
+        const int sourceRow = SourceOf(y - t.Top, layout.SourceHeight, height);
+        if (sourceRow == lastSourceRow) {
+            // The next window row of the same source row: the one just written.
+            std::memcpy(row, lastRow, rowBytes);
+            continue;
+        }
+        auto* out = reinterpret_cast<Pixel*>(row);
+        if (unrolled)
+            ScaleRowBy(scale, surface.Row(sourceRow) + source.Left, source.Width(), out, convert);
+        else
+            MapRow(surface.Row(sourceRow), columns, out, convert);
+        lastSourceRow = sourceRow;
+        lastRow = row;
+    }
+}
+
+} // namespace
+
+int LargestFittingScale(int width, int height, int areaWidth, int areaHeight) {
+    if (width <= 0 || height <= 0) return 0;
+    return std::max(0, std::min(areaWidth / width, areaHeight / height));
+}
+
+TPresentLayout WindowLayout(int sourceWidth, int sourceHeight, int scale, int windowWidth,
+                            int windowHeight) {
+    return TPresentLayout{sourceWidth, sourceHeight, windowWidth, windowHeight,
+                          Bounds(0, 0, sourceWidth * scale, sourceHeight * scale)};
+}
+
+TPresentLayout FullScreenLayout(int sourceWidth, int sourceHeight, int screenWidth,
+                                int screenHeight) {
+    TPresentLayout layout{sourceWidth, sourceHeight, screenWidth, screenHeight, TRect{}};
+    if (sourceWidth <= 0 || sourceHeight <= 0 || screenWidth <= 0 || screenHeight <= 0)
+        return layout;
+    int width = 0, height = 0;
+    const int scale = LargestFittingScale(sourceWidth, sourceHeight, screenWidth, screenHeight);
+    if (scale >= 2) {
+        width = sourceWidth * scale;
+        height = sourceHeight * scale;
+    } else if (static_cast<int64_t>(screenWidth) * sourceHeight <=
+               static_cast<int64_t>(screenHeight) * sourceWidth) {
+        width = screenWidth;
+        height = static_cast<int>(static_cast<int64_t>(screenWidth) * sourceHeight / sourceWidth);
+    } else {
+        height = screenHeight;
+        width = static_cast<int>(static_cast<int64_t>(screenHeight) * sourceWidth / sourceHeight);
+    }
+    layout.Target = Bounds((screenWidth - width) / 2, (screenHeight - height) / 2, width, height);
+    return layout;
+}
+
+TPoint WindowToSource(const TPresentLayout& layout, TPoint window) {
+    if (layout.Empty()) return window;
+    const TRect& t = layout.Target;
+    return TPoint{
+        FloorDiv(static_cast<int64_t>(window.X - t.Left) * layout.SourceWidth, t.Width()),
+        FloorDiv(static_cast<int64_t>(window.Y - t.Top) * layout.SourceHeight, t.Height())};
+}
+
+TRect SourceToWindow(const TPresentLayout& layout, const TRect& source) {
+    if (layout.Empty()) return TRect{};
+    const TRect s = Intersect(source, TRect{0, 0, layout.SourceWidth, layout.SourceHeight});
+    if (s.Width() <= 0) return TRect{};
+    const TRect& t = layout.Target;
+    const TRect target{t.Left + FirstTargetOf(s.Left, layout.SourceWidth, t.Width()),
+                       t.Top + FirstTargetOf(s.Top, layout.SourceHeight, t.Height()),
+                       t.Left + FirstTargetOf(s.Right, layout.SourceWidth, t.Width()),
+                       t.Top + FirstTargetOf(s.Bottom, layout.SourceHeight, t.Height())};
+    return Intersect(target, TRect{0, 0, layout.WindowWidth, layout.WindowHeight});
+}
+
+const std::vector<TRect>& TFrameHistory::Changes(const TSurface& surface, int width, int height) {
+    FChanges.clear();
+    width = std::clamp(width, 0, surface.Width());
+    height = std::clamp(height, 0, surface.Height());
+    const size_t rowPixels = static_cast<size_t>(width);
+    if (FLast.size() != rowPixels * height || width != FWidth || height != FHeight) {
+        FWidth = width;
+        FHeight = height;
+        FLast.resize(rowPixels * height);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(FLast.data() + y * rowPixels, surface.Row(y), rowPixels * 2);
+        if (width > 0 && height > 0) FChanges.push_back(TRect{0, 0, width, height});
+        return FChanges;
+    }
+    bool inRun = false;
+    for (int y = 0; y < height; ++y) {
+        const uint16_t* now = surface.Row(y);
+        uint16_t* last = FLast.data() + y * rowPixels;
+        if (std::memcmp(now, last, rowPixels * 2) == 0) {
+            inRun = false;
+            continue;
+        }
+        int left = 0, right = width;
+        while (now[left] == last[left])
+            ++left;
+        while (now[right - 1] == last[right - 1])
+            --right;
+        std::memcpy(last + left, now + left, static_cast<size_t>(right - left) * 2);
+        if (inRun) {
+            TRect& run = FChanges.back();
+            run.Left = std::min(run.Left, left);
+            run.Right = std::max(run.Right, right);
+            run.Bottom = y + 1;
+        } else {
+            FChanges.push_back(TRect{left, y, right, y + 1});
+            inRun = true;
+        }
+    }
+    return FChanges;
+}
+
+TRect PresentRect(const TSurface& surface, const TPresentLayout& layout, const TRect& source,
+                  void* pixels, int pitch, const TWindowFormat& format) {
+    const TRect shown = Intersect(source, TRect{0, 0, std::min(layout.SourceWidth, surface.Width()),
+                                                std::min(layout.SourceHeight, surface.Height())});
+    const TRect target = SourceToWindow(layout, shown);
+    if (target.Width() <= 0) return TRect{};
+    auto* bytes = static_cast<uint8_t*>(pixels);
+    if (format.BytesPerPixel == 2)
+        CopyScaled<uint16_t>(surface, layout, shown, target, bytes, pitch, TKeep565{});
+    else
+        CopyScaled<uint32_t>(surface, layout, shown, target, bytes, pitch, TTo32{format});
+    return target;
+}
+
+void PaintBorders(const TPresentLayout& layout, void* pixels, int pitch,
+                  const TWindowFormat& format) {
+    const TRect window{0, 0, layout.WindowWidth, layout.WindowHeight};
+    const TRect picture = Intersect(layout.Target, window);
+    const uint32_t black = format.BytesPerPixel == 2 ? 0 : RGB565ToWindow32(0, format);
+    auto fill = [&](int y, int left, int right) {
+        uint8_t* row = static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch;
+        if (format.BytesPerPixel == 2)
+            std::fill(reinterpret_cast<uint16_t*>(row) + left,
+                      reinterpret_cast<uint16_t*>(row) + right, static_cast<uint16_t>(black));
+        else
+            std::fill(reinterpret_cast<uint32_t*>(row) + left,
+                      reinterpret_cast<uint32_t*>(row) + right, black);
+    };
+    for (int y = 0; y < window.Bottom; ++y) {
+        if (y < picture.Top || y >= picture.Bottom || picture.Width() <= 0) {
+            fill(y, 0, window.Right);
+            continue;
+        }
+        fill(y, 0, picture.Left);
+        fill(y, picture.Right, window.Right);
+    }
+}

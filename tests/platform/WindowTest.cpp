@@ -1,0 +1,125 @@
+// The display with a real (off-screen) window: what reaches the window's pixels, and when.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/Application.h"
+#include "platform/Display.h"
+#include "platform/Form.h"
+#include "platform/GraphicsProbe.h"
+
+namespace {
+
+// SDL's off-screen video driver: windows with pixels in memory, no display needed.
+class TOffScreen : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        Application::Initialize(false);
+    }
+    void TearDown() override { Application::Finalize(); }
+};
+const auto* const OffScreen = ::testing::AddGlobalTestEnvironment(new TOffScreen);
+
+constexpr int ClientWidth = 640, ClientHeight = 488;
+
+// The window's pixel at (x, y) as an RGB565 value, for comparing with the back surface.
+uint16_t WindowPixel(void* window, int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(static_cast<SDL_Window*>(window));
+    Uint32 pixel = 0;
+    std::memcpy(&pixel, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
+    Uint8 r, g, b;
+    SDL_GetRGB(pixel, s->format, &r, &g, &b);
+    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+}
+
+struct TScaled {
+    explicit TScaled(int scale) { SetWindowScale(scale); }
+    ~TScaled() { SetWindowScale(1); }
+};
+
+} // namespace
+
+TEST(Window, PresentsOnlyWhatChanged) {
+    if (Application::Headless()) GTEST_SKIP() << "no off-screen video driver";
+    TScaled scaled(2);
+    TDXForm form("Test", ClientWidth, ClientHeight, 0);
+    TDXDraw draw(&form, 641, 481);
+    draw.Options &= ~doHardware;
+    draw.Initialize();
+    ASSERT_FALSE(draw.Accelerated());
+    EXPECT_EQ(draw.PresentCount(), 1u) << "presented once initialized";
+    EXPECT_EQ(draw.LastPresented(), (std::vector<TRect>{{0, 0, 1280, 976}}));
+
+    draw.Flip();
+    draw.Flip();
+    EXPECT_EQ(draw.PresentCount(), 1u) << "an unchanged frame presents nothing";
+
+    draw.Surface.SetPixel(10, 20, 0xF81F);
+    draw.Flip();
+    EXPECT_EQ(draw.PresentCount(), 2u);
+    EXPECT_EQ(draw.LastPresented(), (std::vector<TRect>{Bounds(20, 40, 2, 2)}))
+        << "one pixel: its scaled block in its row only";
+    for (const auto& [x, y] : {std::pair{20, 40}, {21, 41}})
+        EXPECT_EQ(WindowPixel(form.Handle(), x, y), 0xF81F);
+    EXPECT_EQ(WindowPixel(form.Handle(), 22, 40), 0);
+
+    // Drawing the same picture again is no change.
+    draw.Surface.SetPixel(10, 20, 0xF81F);
+    draw.Flip();
+    EXPECT_EQ(draw.PresentCount(), 2u);
+
+    draw.Repaint();
+    EXPECT_EQ(draw.PresentCount(), 3u) << "a repaint presents the whole window";
+    EXPECT_EQ(draw.LastPresented(), (std::vector<TRect>{{0, 0, 1280, 976}}));
+    EXPECT_EQ(draw.FlipCount(), 4u);
+}
+
+TEST(Window, ScaledPictureAndMouseMatchTheBackSurface) {
+    if (Application::Headless()) GTEST_SKIP() << "no off-screen video driver";
+    for (const int scale : {1, 3}) {
+        SCOPED_TRACE(scale);
+        TScaled scaled(scale);
+        TDXForm form("Test", ClientWidth, ClientHeight, 0);
+        EXPECT_EQ(form.Scale(), scale);
+        TDXDraw draw(&form, 641, 481);
+        draw.Options &= ~doHardware;
+        for (int y = 0; y < 481; ++y)
+            for (int x = 0; x < 641; ++x)
+                draw.Surface.SetPixel(x, y, static_cast<uint16_t>(x * 37 + y * 101));
+        draw.Initialize();
+        SDL_Surface* window = SDL_GetWindowSurface(static_cast<SDL_Window*>(form.Handle()));
+        ASSERT_EQ(window->w, ClientWidth * scale);
+        ASSERT_EQ(window->h, ClientHeight * scale);
+        for (int y = 0; y < window->h; y += 7) {
+            for (int x = 0; x < window->w; x += 5) {
+                const TPoint at = draw.WindowToSurface(TPoint{x, y});
+                ASSERT_EQ(at, (TPoint{x / scale, y / scale}));
+                // Below the picture's 481 rows the window is black.
+                const uint16_t expected = at.Y < 481 ? draw.Surface.Pixel(at.X, at.Y) : 0;
+                ASSERT_EQ(WindowPixel(form.Handle(), x, y), expected) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(GraphicsProbe, SoftwareRasterisersByTheirGLRendererName) {
+    struct {
+        const char* Name;
+        bool Software;
+    } const cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer (swrast)", true},
+        {"LLVMPIPE", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GraphicsProbe::IsSoftwareRasteriser(c.Name), c.Software) << c.Name;
+}
