@@ -134,6 +134,7 @@ END {
     while ((getline line < cpu) > 0) {
         split(line, c, "\t")
         cpuseen = 1
+        if (c[3] == "") { row(c[1], (c[2] == "") ? "not measured" : fmt(c[2] + 0) " " c[4], "-", "-"); continue }
         if (c[2] == "") { row(c[1], "not measured", "<= " c[3] " " c[4], "missed"); continue }
         row(c[1], fmt(c[2] + 0) " " c[4], "<= " c[3] " " c[4], (c[2] + 0 <= c[3] + 0) ? "met" : "missed")
     }

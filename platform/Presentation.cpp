@@ -35,11 +35,22 @@ struct TTo32 {
     TWindowFormat Format;
     uint32_t operator()(uint16_t pixel) const { return RGB565ToWindow32(pixel, Format); }
 };
+// The usual layout of a 24-bit X display, with its shifts known to the compiler.
+struct TToXRGB {
+    uint32_t SetBits;
+    uint32_t operator()(uint16_t pixel) const {
+        return RGB565ToWindow32(pixel, TWindowFormat{4, 16, 8, 0, SetBits});
+    }
+};
+constexpr bool IsXRGB(const TWindowFormat& f) {
+    return f.BytesPerPixel == 4 && f.RedShift == 16 && f.GreenShift == 8 && f.BlueShift == 0;
+}
 
 // One source row, each pixel written Scale times side by side. Plain loops of fixed shape:
 // the compiler turns them into vector code.
 template <int Scale, typename Pixel, typename Convert>
-void ScaleRow(const uint16_t* source, int count, Pixel* target, Convert convert) {
+[[gnu::always_inline]] inline void ScaleRow(const uint16_t* source, int count, Pixel* target,
+                                            Convert convert) {
     if constexpr (Scale == 1) {
         for (int x = 0; x < count; ++x)
             target[x] = convert(source[x]);
@@ -53,7 +64,8 @@ void ScaleRow(const uint16_t* source, int count, Pixel* target, Convert convert)
 }
 
 template <typename Pixel, typename Convert>
-void ScaleRowBy(int scale, const uint16_t* source, int count, Pixel* target, Convert convert) {
+[[gnu::always_inline]] inline void ScaleRowBy(int scale, const uint16_t* source, int count,
+                                              Pixel* target, Convert convert) {
     switch (scale) {
     case 1:
         return ScaleRow<1>(source, count, target, convert);
@@ -72,6 +84,22 @@ void ScaleRowBy(int scale, const uint16_t* source, int count, Pixel* target, Con
     }
 }
 
+// The row copiers of the 32-bit formats, built once for the wider vectors of newer processors
+// and once for any; the processor picks at start.
+#if defined(__x86_64__)
+#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VECTOR_CLONES
+#endif
+VECTOR_CLONES void ScaleRowXRGB(int scale, const uint16_t* source, int count, uint32_t* target,
+                                uint32_t setBits) {
+    ScaleRowBy(scale, source, count, target, TToXRGB{setBits});
+}
+VECTOR_CLONES void ScaleRow32(int scale, const uint16_t* source, int count, uint32_t* target,
+                              TWindowFormat format) {
+    ScaleRowBy(scale, source, count, target, TTo32{format});
+}
+
 // Every target column of the rectangle from its own source column: any scale, any clipping.
 template <typename Pixel, typename Convert>
 void MapRow(const uint16_t* sourceRow, const std::vector<int>& columns, Pixel* target,
@@ -80,9 +108,12 @@ void MapRow(const uint16_t* sourceRow, const std::vector<int>& columns, Pixel* t
         target[i] = convert(sourceRow[columns[i]]);
 }
 
-template <typename Pixel, typename Convert>
+// Convert makes one window pixel; ScaleRowOf(scale, source, count, target) a whole row at a
+// whole-number scale.
+template <typename Pixel, typename Convert, typename ScaleRowOf>
 void CopyScaled(const TSurface& surface, const TPresentLayout& layout, const TRect& source,
-                const TRect& target, uint8_t* pixels, int pitch, Convert convert) {
+                const TRect& target, uint8_t* pixels, int pitch, Convert convert,
+                ScaleRowOf scaleRow) {
     const TRect& t = layout.Target;
     const int width = t.Width(), height = t.Height();
     const int scale = width % layout.SourceWidth == 0 ? width / layout.SourceWidth : 0;
@@ -111,7 +142,7 @@ void CopyScaled(const TSurface& surface, const TPresentLayout& layout, const TRe
         }
         auto* out = reinterpret_cast<Pixel*>(row);
         if (unrolled)
-            ScaleRowBy(scale, surface.Row(sourceRow) + source.Left, source.Width(), out, convert);
+            scaleRow(scale, surface.Row(sourceRow) + source.Left, source.Width(), out);
         else
             MapRow(surface.Row(sourceRow), columns, out, convert);
         lastSourceRow = sourceRow;
@@ -223,9 +254,20 @@ TRect PresentRect(const TSurface& surface, const TPresentLayout& layout, const T
     if (target.Width() <= 0) return TRect{};
     auto* bytes = static_cast<uint8_t*>(pixels);
     if (format.BytesPerPixel == 2)
-        CopyScaled<uint16_t>(surface, layout, shown, target, bytes, pitch, TKeep565{});
+        CopyScaled<uint16_t>(surface, layout, shown, target, bytes, pitch, TKeep565{},
+                             [](int scale, const uint16_t* from, int count, uint16_t* to) {
+                                 ScaleRowBy(scale, from, count, to, TKeep565{});
+                             });
+    else if (IsXRGB(format))
+        CopyScaled<uint32_t>(surface, layout, shown, target, bytes, pitch, TTo32{format},
+                             [&](int scale, const uint16_t* from, int count, uint32_t* to) {
+                                 ScaleRowXRGB(scale, from, count, to, format.SetBits);
+                             });
     else
-        CopyScaled<uint32_t>(surface, layout, shown, target, bytes, pitch, TTo32{format});
+        CopyScaled<uint32_t>(surface, layout, shown, target, bytes, pitch, TTo32{format},
+                             [&](int scale, const uint16_t* from, int count, uint32_t* to) {
+                                 ScaleRow32(scale, from, count, to, format);
+                             });
     return target;
 }
 

@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# CPU share of one core that the real game takes while it runs at its 100 frames per second in
-# a (virtual) X window: on the main menu and on the mission screen, 10 s each.
-#   bench/game/cpu.sh OUT_DIR
-# Prints one line per figure: measure <TAB> percent <TAB> target <TAB> unit. The game runs in a
-# private copy of OUT_DIR (its Config.ini is not touched).
+# What the real game costs while it runs at its 100 frames per second in a virtual 24-bit X
+# window with its default settings (no Config.ini): the share of one core on the main menu, the
+# base, the mission standing still and the mission walking, side by side with the floor (a bare
+# SDL program that presents a 640 x 480 RGB565 picture every 10 ms through SDL's software
+# renderer) as a ratio; walking again at --scale 3; the peak resident memory of the session and
+# when its first frame and first picture reached the window.
+#   bench/game/cpu.sh OUT_DIR [TOOLS_DIR]
+# TOOLS_DIR holds present_floor and frame_clock.so (default: OUT_DIR/../bench/game). Prints one
+# line per figure: measure <TAB> figure <TAB> target <TAB> unit; no target: an empty field. The
+# game runs in a private copy of OUT_DIR (its Config.ini is not touched).
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
-OUT=$(cd "${1:?usage: cpu.sh OUT_DIR}" && pwd)
+OUT=$(cd "${1:?usage: cpu.sh OUT_DIR [TOOLS_DIR]}" && pwd)
+TOOLS=$(cd "${2:-$OUT/../bench/game}" && pwd)
 SECONDS_MEASURED=${CPU_SECONDS:-10}
 
 if [ -z "${GAME_IN_X:-}" ]; then
     for tool in xvfb-run xdotool import; do
         command -v "$tool" >/dev/null || { echo "$tool is missing: CPU use not measured" >&2; exit 1; }
     done
-    exec env GAME_IN_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+    # Room for the window at scale 3.
+    exec env GAME_IN_X=1 xvfb-run -a -s "-screen 0 2048x1536x24" bash "$0" "$OUT" "$TOOLS"
 fi
 
 WORK=$(mktemp -d)
@@ -22,51 +29,123 @@ SHOTS=$WORK/shots
 mkdir -p "$SHOTS"
 # shellcheck source=../../tests/e2e/xlib.sh
 . "$ROOT/tests/e2e/xlib.sh"
-trap 'x_stop; rm -rf "$WORK"' EXIT
+FLOOR_PID=""
+WALK_PID=""
+stop_all() {
+    [ -n "$WALK_PID" ] && kill "$WALK_PID" 2>/dev/null
+    [ -n "$FLOOR_PID" ] && kill "$FLOOR_PID" 2>/dev/null
+    x_stop
+    rm -rf "$WORK"
+}
+trap stop_all EXIT
 
-ticks() { # utime + stime of the game, in clock ticks
-    awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$GAME_PID/stat"
+ticks() { # PID: utime + stime, in clock ticks
+    awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
 }
-wakeups() {
-    awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$GAME_PID/status"
+wakeups() { # PID
+    awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"
 }
-# Percent of one core over SECONDS_MEASURED; the wake-ups of the main thread per second show
-# that the frame loop ran.
-measure() { # LABEL
+# Percent of one core that PID takes over SECONDS_MEASURED; the wake-ups per second in the log
+# show that its frame loop ran.
+percent() { # PID LABEL
     local t0 w0 t1 w1 hz
     hz=$(getconf CLK_TCK)
-    t0=$(ticks); w0=$(wakeups)
+    t0=$(ticks "$1") w0=$(wakeups "$1")
     sleep "$SECONDS_MEASURED"
-    t1=$(ticks); w1=$(wakeups)
-    echo "$1: $((t1 - t0)) ticks of 1/$hz s, $(( (w1 - w0) / SECONDS_MEASURED )) wake-ups/s" >&2
-    awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$SECONDS_MEASURED" -v m="$1" \
-        'BEGIN { printf "%s\t%.1f\t10\t%%\n", m, 100 * d / hz / s }'
+    t1=$(ticks "$1") w1=$(wakeups "$1")
+    echo "$2: $((t1 - t0)) ticks of 1/$hz s, $(((w1 - w0) / SECONDS_MEASURED)) wake-ups/s" >&2
+    awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$SECONDS_MEASURED" 'BEGIN { printf "%.2f", 100 * d / hz / s }'
 }
 
-x_copy_out "$OUT" "$WORK/game"
+FLOOR=""
+report() { # LABEL PERCENT TARGET [RATIO_TARGET]
+    printf '%s (%% of a core)\t%s\t%s\t%%\n' "$1" "$2" "$3"
+    [ -n "$2" ] && [ -n "$FLOOR" ] &&
+        printf '%s / floor\t%s\t%s\tx\n' "$1" "$(awk -v a="$2" -v b="$FLOOR" 'BEGIN { printf "%.2f", a / b }')" "${4:-}"
+}
 
-# One run: the main menu, then the mission, each measured for SECONDS_MEASURED.
-run() { # LABEL (the environment says how the picture is presented)
-    x_start "$WORK/game" || { printf '%s, main menu\t\t10\t%%\n%s, mission\t\t10\t%%\n' "$1" "$1"; return; }
+# Walks in a square until stopped, so that the view keeps moving.
+walk() {
+    while true; do
+        for key in Right Down Left Up; do x_hold "$key" 1.5; done
+    done
+}
+measure_walking() { # LABEL TARGET [RATIO_TARGET]
+    walk &
+    WALK_PID=$!
+    sleep 1
+    local p
+    p=$(percent "$GAME_PID" "$1")
+    kill "$WALK_PID" 2>/dev/null
+    wait "$WALK_PID" 2>/dev/null
+    WALK_PID=""
+    for key in Right Down Left Up; do xdotool keyup "$key"; done
+    report "$1" "$p" "$2" "${3:-}"
+}
+
+# The floor.
+if [ -x "$TOOLS/present_floor" ]; then
+    "$TOOLS/present_floor" >"$WORK/floor.out" 2>&1 &
+    FLOOR_PID=$!
+    sleep 1.5
+    FLOOR=$(percent "$FLOOR_PID" "floor")
+    kill "$FLOOR_PID"
+    wait "$FLOOR_PID" 2>/dev/null
+    FLOOR_PID=""
+else
+    echo "no $TOOLS/present_floor: no floor to compare with" >&2
+fi
+printf 'floor: SDL software renderer, 640 x 480 RGB565 every 10 ms (%% of a core)\t%s\t\t%%\n' "$FLOOR"
+
+x_copy_out "$OUT" "$WORK/game"
+CLOCK=$WORK/frame-times
+export FRAME_CLOCK_FILE=$CLOCK
+[ -e "$TOOLS/frame_clock.so" ] && X_PRELOAD=$TOOLS/frame_clock.so
+
+# Scale 1: every screen, then memory and the first frames.
+if x_start "$WORK/game"; then
+    X_PRELOAD=""
+    # The pointer rests where no button is, as a player's hand does.
     x_move 620 470
     sleep 1
-    measure "$1, main menu"
-    if x_go_to_mission; then
-        sleep 1
-        measure "$1, mission"
-    else
-        echo "could not reach the mission screen" >&2
-        printf '%s, mission\t\t10\t%%\n' "$1"
-    fi
+    report "main menu" "$(percent "$GAME_PID" "main menu")" 2
+    x_press 320 220 # Nová hra
+    x_press 320 220 # Kampaň: the story
+    x_press 320 448 # Další: the base
+    x_move 632 240
+    sleep 1.5
+    report "base" "$(percent "$GAME_PID" "base")" 2
+    x_press 320 109 # Zahájit misi
+    x_move 632 240
+    sleep 1.5
+    report "mission standing" "$(percent "$GAME_PID" "mission standing")" 3
+    measure_walking "mission walking" 5 0.8
+    awk '/^VmHWM/ { printf "peak resident memory of the windowed session\t%.1f\t40\tMB\n", $2 / 1024 }' \
+        "/proc/$GAME_PID/status"
     x_key Escape
     x_wait_exit 5
     x_stop
-}
+else
+    X_PRELOAD=""
+    echo "the game did not start" >&2
+fi
+first() { awk -F'\t' -v w="$1" '$1 == w { print $2; exit }' "$CLOCK" 2>/dev/null; }
+printf 'first frame presented after start\t%s\t60\tms\n' "$(first "first frame")"
+printf 'first picture (main menu) presented after start\t%s\t\tms\n' "$(first "first picture")"
 
-# As the game starts: the accelerated renderer, which without a graphics card (a virtual X
-# server) is the GL driver's software rasterizer.
-run "CPU at 100 fps, accelerated renderer (% of a core)"
-# SDL's software renderer on the plain X11 framebuffer: no GL anywhere, what a machine without
-# working GL gets at best.
-SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
-    run "CPU at 100 fps, software renderer (% of a core)"
+# Scale 3, where the program has the option.
+if (cd "$WORK/game" && timeout 5 ./game --help 2>&1 | grep -q -- '--scale'); then
+    if X_SCALE=3 x_start "$WORK/game" --scale 3; then
+        X_SCALE=3
+        x_go_to_mission
+        x_move 632 240
+        sleep 1.5
+        measure_walking "mission walking at --scale 3" 12
+        X_SCALE=1
+        x_key Escape
+        x_wait_exit 5
+        x_stop
+    fi
+else
+    printf 'mission walking at --scale 3 (%% of a core)\t\t12\t%%\n'
+fi

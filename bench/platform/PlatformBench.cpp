@@ -10,6 +10,7 @@
 #include "platform/Canvas.h"
 #include "platform/DIB.h"
 #include "platform/Picture.h"
+#include "platform/Presentation.h"
 
 namespace {
 
@@ -221,6 +222,33 @@ void SDL_AdditiveFill(benchmark::State& state) {
     SDL_FreeSurface(solid);
 }
 
+// A whole changed frame into a 24-bit window's pixels at a whole-number scale.
+void Ours_PresentFrame(benchmark::State& state) {
+    TFixture& f = Fixture();
+    const int scale = static_cast<int>(state.range(0));
+    const TPresentLayout layout = WindowLayout(640, 481, scale, 640 * scale, 488 * scale);
+    std::vector<uint32_t> window(static_cast<size_t>(layout.WindowWidth) * layout.WindowHeight);
+    const TWindowFormat xrgb{4, 16, 8, 0, 0};
+    for (auto _ : state) {
+        PresentRect(f.Screen, layout, TRect{0, 0, 640, 481}, window.data(), layout.WindowWidth * 4,
+                    xrgb);
+        benchmark::ClobberMemory();
+    }
+}
+
+// SDL's converter on the same frame, at scale 1.
+void SDL_PresentFrame(benchmark::State& state) {
+    TFixture& f = Fixture();
+    SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, 640, 488, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Rect picture{0, 0, 640, 481};
+    for (auto _ : state) {
+        SDL_Rect at = picture;
+        SDL_BlitSurface(f.SdlScreen, &picture, window, &at);
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(window);
+}
+
 BENCHMARK(Ours_KeyedDraw);
 BENCHMARK(SDL_KeyedDraw);
 BENCHMARK(Ours_Stretch);
@@ -233,6 +261,8 @@ BENCHMARK(Loop_AdditiveFill);
 BENCHMARK(SDL_AdditiveFill);
 BENCHMARK(Ours_SnapshotDraw)->Arg(0)->Arg(1);
 BENCHMARK(Ours_TextPage);
+BENCHMARK(Ours_PresentFrame)->Arg(1)->Arg(3);
+BENCHMARK(SDL_PresentFrame)->Arg(1);
 
 // Keeps each run's time per iteration, so that the pairs can be printed as ratios.
 class TRatioReporter : public benchmark::ConsoleReporter {

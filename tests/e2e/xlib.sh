@@ -1,6 +1,9 @@
 # Shell helpers to drive the real game in an X window with xdotool and to look at its window
 # through screenshots. Sourced by the end-to-end test and the CPU measurement.
-# In the window the picture is shown 1:1, so window and back-surface coordinates are the same.
+# Pointer positions are given in back-surface pixels: with the game started at a scale, set
+# X_SCALE to it and they land on the middle of the scaled pixel. Screenshot regions are window
+# pixels.
+: "${X_SCALE:=1}"
 
 # Folder for this run's screenshots; set by the caller.
 : "${SHOTS:=$(mktemp -d)}"
@@ -15,9 +18,13 @@ x_copy_out() { # OUT DEST
     cp -r "$1/data" "$2/data"
 }
 
-# Starts ./game in folder $1 as a player would and waits for its window and its first frames.
-x_start() { # DIR
-    (cd "$1" && exec ./game) >"$SHOTS/game.out" 2>&1 &
+# Starts ./game in folder $1 as a player would, with the given options, and waits for its
+# window and its first frames. GAME_STARTED_NS is the real-time clock just before it started;
+# X_PRELOAD names a library loaded into the game alone (the benchmark's frame clock).
+x_start() { # DIR [OPTION...]
+    (cd "$1" && GAME_STARTED_NS=$(date +%s%N) && export GAME_STARTED_NS &&
+        exec env ${X_PRELOAD:+LD_PRELOAD="$X_PRELOAD"} ./game "${@:2}") \
+        >"$SHOTS/game.out" 2>&1 &
     GAME_PID=$!
     WID=""
     local i
@@ -49,7 +56,10 @@ x_start() { # DIR
 
 x_alive() { kill -0 "$GAME_PID" 2>/dev/null; }
 
-x_move() { xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.05; }
+x_move() { # X Y
+    xdotool mousemove --window "$WID" $(($1 * X_SCALE + X_SCALE / 2)) $(($2 * X_SCALE + X_SCALE / 2))
+    sleep 0.05
+}
 
 # A menu choice: the left button goes down over the button for a few frames and is let go
 # before the choice counts (the next screen's button under the pointer must not see it down);
