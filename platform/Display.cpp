@@ -35,12 +35,12 @@ SDL_Rect ToSDL(const TRect& r) {
 
 } // namespace
 
-void SetWindowScale(int scale) {
+void SetDisplayScale(int scale) {
     RequestedScale =
-        scale == WindowScaleAuto ? WindowScaleAuto : std::clamp(scale, 1, MaxWindowScale);
+        scale == DisplayScaleAuto ? DisplayScaleAuto : std::clamp(scale, 1, MaxDisplayScale);
 }
 
-int PlatformState::RequestedWindowScale() {
+int DisplayScale() {
     return RequestedScale;
 }
 

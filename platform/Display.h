@@ -17,11 +17,13 @@ inline constexpr TDXDrawOptions doCenter = 8;
 inline constexpr TDXDrawOptions doSelectDriver = 16;
 inline constexpr TDXDrawOptions doZBuffer = 32;
 
-// The window's whole-number scale, 1 to MaxWindowScale, or WindowScaleAuto: the largest whose
-// window fits in the desktop's usable area. Set before the main window is created; 1 unless set.
-inline constexpr int WindowScaleAuto = 0;
-inline constexpr int MaxWindowScale = 6;
-void SetWindowScale(int scale);
+// The window's size as a whole multiple of the picture, 1 to MaxDisplayScale, or
+// DisplayScaleAuto: the largest whose window fits in the desktop's usable area. Chosen before
+// the main window is created (on the command line); 1 unless chosen.
+inline constexpr int DisplayScaleAuto = 0;
+inline constexpr int MaxDisplayScale = 6;
+void SetDisplayScale(int scale);
+int DisplayScale();
 
 class TDXDraw {
 public:

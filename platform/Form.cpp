@@ -17,13 +17,13 @@ constexpr int FrameAllowance = 48;
 // The asked scale; for the automatic one, the largest at which the window fits in the usable
 // area of the desktop it opens on.
 int ResolveScale(int clientWidth, int clientHeight) {
-    const int requested = PlatformState::RequestedWindowScale();
-    if (requested != WindowScaleAuto) return requested;
+    const int requested = DisplayScale();
+    if (requested != DisplayScaleAuto) return requested;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
     const int fitting = LargestFittingScale(clientWidth, clientHeight, usable.w - FrameAllowance,
                                             usable.h - FrameAllowance);
-    return std::clamp(fitting, 1, MaxWindowScale);
+    return std::clamp(fitting, 1, MaxDisplayScale);
 }
 
 } // namespace

@@ -18,8 +18,6 @@ void CloseInputDevices();
 // The window of the main form, for message boxes; nothing when headless.
 void SetMainWindow(void* window);
 void* MainWindow();
-// The scale asked for the main window (WindowScaleAuto for the largest that fits).
-int RequestedWindowScale();
 // A window position in back-surface pixels, through the main display's scale and borders.
 TPoint WindowToSurface(TPoint window);
 // The window needs its picture again (exposed, focus or screen changed): presented at once.

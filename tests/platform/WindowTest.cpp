@@ -38,8 +38,8 @@ uint16_t WindowPixel(void* window, int x, int y) {
 }
 
 struct TScaled {
-    explicit TScaled(int scale) { SetWindowScale(scale); }
-    ~TScaled() { SetWindowScale(1); }
+    explicit TScaled(int scale) { SetDisplayScale(scale); }
+    ~TScaled() { SetDisplayScale(1); }
 };
 
 } // namespace
