@@ -6,14 +6,14 @@
 # renderer) as a ratio; walking again at --scale 3; the peak resident memory of the session and
 # when its first frame and first picture reached the window.
 #   bench/game/cpu.sh OUT_DIR [TOOLS_DIR]
-# TOOLS_DIR holds present_floor and frame_clock.so (default: OUT_DIR/../bench/game). Prints one
-# line per figure: measure <TAB> figure <TAB> target <TAB> unit; no target: an empty field. The
-# game runs in a private copy of OUT_DIR (its Config.ini is not touched).
+# TOOLS_DIR holds present_floor and frame_clock.so (default: OUT_DIR/../bench/platform).
+# Prints one line per figure: measure <TAB> figure <TAB> target <TAB> unit; no target: an empty
+# field. The game runs in a private copy of OUT_DIR (its Config.ini is not touched).
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
 OUT=$(cd "${1:?usage: cpu.sh OUT_DIR [TOOLS_DIR]}" && pwd)
-TOOLS=$(cd "${2:-$OUT/../bench/game}" && pwd)
+TOOLS=$(cd "${2:-$OUT/../bench/platform}" && pwd)
 SECONDS_MEASURED=${CPU_SECONDS:-10}
 
 if [ -z "${GAME_IN_X:-}" ]; then
