@@ -1,5 +1,6 @@
 #include "app/Game.h"
 #include "platform/Application.h"
+#include "platform/ErrorReport.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -17,6 +18,9 @@ bool ReadFlag(const TIniFile& ini, const char* key, bool current) {
 
 void TGAME::LoadSettings() {
     const TIniFile ini(SettingsFile());
+    // A file that cannot be read is named once; the defaults stay and it is not overwritten
+    // unread.
+    if (const std::string problem = ini.ReadProblem(); !problem.empty()) ReportError(problem);
     Settings.MoveSpeed = ini.ReadInteger(Section, "MoveSpeed", Settings.MoveSpeed);
     Settings.AnimSpeed = ini.ReadInteger(Section, "AnimSpeed", Settings.AnimSpeed);
     Settings.Wave = ini.ReadInteger(Section, "Wave", Settings.Wave);
@@ -27,12 +31,14 @@ void TGAME::LoadSettings() {
 }
 
 void TGAME::SaveSettings() {
-    TIniFile ini(SettingsFile());
-    ini.WriteInteger(Section, "MoveSpeed", Settings.MoveSpeed);
-    ini.WriteInteger(Section, "AnimSpeed", Settings.AnimSpeed);
-    ini.WriteInteger(Section, "Wave", Settings.Wave);
-    ini.WriteInteger(Section, "Midi", Settings.Midi);
-    ini.WriteString(Section, "Acceleration", Settings.Acceleration ? "1" : "0");
-    ini.WriteString(Section, "FullScreen", Settings.FullScreen ? "1" : "0");
-    ini.WriteString(Section, "ShowFrameRate", Settings.ShowFrameRate ? "1" : "0");
+    const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+    // All seven in one replacement of the file: a save cut short leaves the old file whole.
+    TIniFile(SettingsFile())
+        .WriteStrings(Section, {{"MoveSpeed", std::to_string(Settings.MoveSpeed)},
+                                {"AnimSpeed", std::to_string(Settings.AnimSpeed)},
+                                {"Wave", std::to_string(Settings.Wave)},
+                                {"Midi", std::to_string(Settings.Midi)},
+                                {"Acceleration", flag(Settings.Acceleration)},
+                                {"FullScreen", flag(Settings.FullScreen)},
+                                {"ShowFrameRate", flag(Settings.ShowFrameRate)}});
 }

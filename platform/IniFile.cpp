@@ -1,14 +1,17 @@
 #include "platform/IniFile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <fcntl.h>
+#include <dirent.h>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/ByteStream.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
 
@@ -22,44 +25,47 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-struct TLines {
-    std::vector<std::string> Lines; // without their line ends
-    std::string Eol = "\r\n";
-    bool EndsWithEol = true;
-};
+using TLines = TIniFile::TLines;
 
-std::optional<std::string> ReadText(const std::string& fileName) {
-    FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (!file) return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    std::fclose(file);
-    return text;
-}
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr const char* STooLarge = "Settings file %s is larger than 1 MB: ignored";
 
-TLines SplitLines(const std::string& text) {
+// Every byte-order mark at the start counts as one, and every carriage return before a line
+// feed as part of the line end, so that such a file reads and writes back the same lines.
+TLines SplitLines(std::string_view text) {
     TLines result;
-    size_t start = 0;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
+    while (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
+        text.remove_prefix(ByteOrderMark.size());
+        result.ByteOrderMark = true;
+    }
     const size_t firstLf = text.find('\n');
-    if (firstLf != std::string::npos && (firstLf == 0 || text[firstLf - 1] != '\r'))
+    if (firstLf != std::string_view::npos && (firstLf == 0 || text[firstLf - 1] != '\r'))
         result.Eol = "\n";
+    size_t start = 0;
     while (start < text.size()) {
         const size_t end = text.find('\n', start);
-        std::string line =
-            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        result.Lines.push_back(std::move(line));
-        if (end == std::string::npos) {
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? end : end - start);
+        if (end != std::string_view::npos)
+            while (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+        result.Lines.emplace_back(line);
+        if (end == std::string_view::npos) {
             result.EndsWithEol = false;
             break;
         }
         start = end + 1;
     }
     return result;
+}
+
+std::string JoinLines(const TLines& lines) {
+    std::string out(lines.ByteOrderMark ? ByteOrderMark : "");
+    for (size_t i = 0; i < lines.Lines.size(); ++i) {
+        out += lines.Lines[i];
+        if (i + 1 < lines.Lines.size() || lines.EndsWithEol) out += lines.Eol;
+    }
+    return out;
 }
 
 // "[name]" gives the name; nothing for any other line.
@@ -135,13 +141,130 @@ bool OwnerMayWrite(const std::string& fileName) {
     return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) != 0;
 }
 
+// Sets the key in the section: in place where it is, else after the section's last line that
+// is not empty, else in a new section at the end.
+void SetKey(TLines& lines, const std::string& section, const std::string& key,
+            const std::string& value) {
+    // A line break inside the value would make lines of its own.
+    std::string clean = value;
+    for (char& c : clean)
+        if (c == '\r' || c == '\n') c = ' ';
+    const std::string entry = key + "=" + clean;
+    bool inSection = false;
+    size_t insertAt = std::string::npos;
+    for (size_t i = 0; i < lines.Lines.size(); ++i) {
+        if (auto name = SectionName(lines.Lines[i])) {
+            if (inSection) break;
+            inSection = AnsiSameText(*name, section);
+            if (inSection) insertAt = i + 1;
+            continue;
+        }
+        if (!inSection) continue;
+        if (auto k = KeyName(lines.Lines[i]); k && AnsiSameText(*k, key)) {
+            lines.Lines[i] = entry;
+            return;
+        }
+        if (!Trim(lines.Lines[i]).empty()) insertAt = i + 1;
+    }
+    // With a line added the file ends with a line end, also one whose last line had none.
+    lines.EndsWithEol = true;
+    if (insertAt != std::string::npos) {
+        lines.Lines.insert(lines.Lines.begin() + static_cast<ptrdiff_t>(insertAt), entry);
+    } else {
+        lines.Lines.push_back("[" + section + "]");
+        lines.Lines.push_back(entry);
+    }
+}
+
+// "Config.ini.XXXXXX": what mkstemp makes of the file's name.
+bool IsOwnTemporary(const std::string& name, const std::string& base) {
+    constexpr size_t RandomPart = 6;
+    if (name.size() != base.size() + 1 + RandomPart || name.compare(0, base.size(), base) != 0 ||
+        name[base.size()] != '.')
+        return false;
+    for (size_t i = base.size() + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// Temporary files that saves cut short (a kill, a power cut) left beside the file: regular
+// files of ours only.
+void RemoveStaleTemporaries(const std::string& fileName) {
+    const size_t slash = fileName.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!IsOwnTemporary(name, base)) continue;
+        struct stat st;
+        const std::string path = (slash == std::string::npos ? "" : folder) + name;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+            unlink(path.c_str());
+    }
+    closedir(dir);
+}
+
+// A new file beside the old one, renamed over it, so that a crash leaves one or the other.
+bool ReplaceFile(const std::string& fileName, const std::string& text) {
+    struct stat st;
+    const mode_t mode = stat(fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    std::string temp = fileName + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = fchmod(fd, mode) == 0;
+    for (size_t written = 0; ok && written < text.size();) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) written += static_cast<size_t>(n);
+    }
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), fileName.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}
+
 } // namespace
+
+TIniFile::TLoaded TIniFile::Load() const {
+    std::vector<uint8_t> bytes;
+    switch (ReadRegularFile(FFileName, MaxFileBytes, bytes)) {
+    case TFileRead::Ok:
+        return {TState::Read, SplitLines(std::string_view(
+                                  reinterpret_cast<const char*>(bytes.data()), bytes.size()))};
+    case TFileRead::Missing:
+        return {TState::Missing, {}};
+    case TFileRead::TooLarge:
+        return {TState::TooLarge, {}};
+    default:
+        return {TState::Unreadable, {}};
+    }
+}
+
+const TLines& TIniFile::Lines() const {
+    if (!FRead) FRead = Load();
+    return FRead->Lines;
+}
+
+std::string TIniFile::ReadProblem() const {
+    Lines();
+    const std::string name = FileNameToCp1250(FFileName);
+    switch (FRead->State) {
+    case TState::TooLarge:
+        return FormatMessage(STooLarge, name.c_str());
+    case TState::Unreadable:
+        return FormatMessage(SFOpenError, name.c_str());
+    default:
+        return {};
+    }
+}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
-    const auto text = ReadText(FFileName);
-    if (!text) return defaultValue;
-    return FindValue(SplitLines(*text), section, key).value_or(defaultValue);
+    return FindValue(Lines(), section, key).value_or(defaultValue);
 }
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key,
@@ -157,71 +280,26 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key,
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& key,
-                           const std::string& value) {
-    const auto fail = [&] { RaiseError(FormatMessage(SIniFileWriteError, FFileName.c_str())); };
+void TIniFile::WriteStrings(const std::string& section, const TEntries& entries) {
+    const auto fail = [&] {
+        RaiseError(FormatMessage(SIniFileWriteError, FileNameToCp1250(FFileName).c_str()));
+    };
     // The owner's write bit decides, also for a user such as root whom nothing stops.
     if (!OwnerMayWrite(FFileName)) fail();
-    const auto text = ReadText(FFileName);
-    TLines lines = text ? SplitLines(*text) : TLines{};
-    if (!text) lines.Lines.clear();
-    // A line break inside the value would make lines of its own.
-    std::string clean = value;
-    for (char& c : clean)
-        if (c == '\r' || c == '\n') c = ' ';
-    const std::string entry = key + "=" + clean;
+    // Written over the file as it is now; one that was not read whole is not replaced.
+    TLoaded current = Load();
+    if (current.State != TState::Read && current.State != TState::Missing) fail();
+    for (const auto& [key, value] : entries)
+        SetKey(current.Lines, section, key, value);
+    RemoveStaleTemporaries(FFileName);
+    if (!ReplaceFile(FFileName, JoinLines(current.Lines))) fail();
+    current.State = TState::Read;
+    FRead = std::move(current);
+}
 
-    bool inSection = false, done = false;
-    size_t insertAt = std::string::npos;
-    for (size_t i = 0; i < lines.Lines.size() && !done; ++i) {
-        if (auto name = SectionName(lines.Lines[i])) {
-            if (inSection) break;
-            inSection = AnsiSameText(*name, section);
-            if (inSection) insertAt = i + 1;
-            continue;
-        }
-        if (!inSection) continue;
-        if (auto k = KeyName(lines.Lines[i]); k && AnsiSameText(*k, key)) {
-            lines.Lines[i] = entry;
-            done = true;
-        } else if (!Trim(lines.Lines[i]).empty()) {
-            insertAt = i + 1;
-        }
-    }
-    if (!done) {
-        if (insertAt != std::string::npos) {
-            lines.Lines.insert(lines.Lines.begin() + static_cast<ptrdiff_t>(insertAt), entry);
-        } else {
-            lines.Lines.push_back("[" + section + "]");
-            lines.Lines.push_back(entry);
-        }
-    }
-    std::string out;
-    for (size_t i = 0; i < lines.Lines.size(); ++i) {
-        out += lines.Lines[i];
-        if (i + 1 < lines.Lines.size() || lines.EndsWithEol || !done) out += lines.Eol;
-    }
-
-    // A new file beside the old one, renamed over it, so that a crash leaves one or the other.
-    struct stat st;
-    const mode_t mode = stat(FFileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    std::string temp = FFileName + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) fail();
-    bool ok = fchmod(fd, mode) == 0;
-    for (size_t written = 0; ok && written < out.size();) {
-        const ssize_t n = write(fd, out.data() + written, out.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) written += static_cast<size_t>(n);
-    }
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), FFileName.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        fail();
-    }
+void TIniFile::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) {
+    WriteStrings(section, {{key, value}});
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {

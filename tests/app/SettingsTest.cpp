@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "platform/Application.h"
+#include "platform/ErrorReport.h"
 #include "platform/Errors.h"
+#include "platform/IniFile.h"
 #include "tests/support/GameFixture.h"
 
 namespace fs = std::filesystem;
@@ -107,6 +109,17 @@ TEST_F(SettingsTest, TheSettingsFileCases) {
     }
     EXPECT_EQ(Read(), "[Settings]\nMoveSpeed=1\n");
     fs::permissions(File, fs::perms::owner_read | fs::perms::owner_write);
+
+    // A file too large to be settings is named once; the defaults stay and it is not replaced.
+    const std::string huge =
+        "[Settings]\nMoveSpeed=1\n" + std::string(TIniFile::MaxFileBytes, '\n');
+    Write(huge);
+    TakeReportedErrors();
+    EXPECT_EQ(Load().MoveSpeed, 4);
+    EXPECT_EQ(TakeReportedErrors(),
+              std::vector<std::string>{"Settings file " + File + " is larger than 1 MB: ignored"});
+    EXPECT_THROW(Game->SaveSettings(), EGameError);
+    EXPECT_EQ(fs::file_size(File), huge.size());
 
     // A hidden frame rate is hidden from the first frame; FullScreen does not switch at start.
     Form.reset();

@@ -1,9 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
+#include "platform/Cp1250.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "tests/support/ScratchDir.h"
@@ -110,4 +120,157 @@ TEST(IniFile, ReadOnlyFileIsNotWritten) {
     // A folder that cannot be written to fails the same way.
     TIniFile inFolder(dir.File("sub/none/Config.ini"));
     EXPECT_THROW(inFolder.WriteInteger("Settings", "Wave", 1), EGameError);
+}
+
+// Files edited by hand or by other programs: each reads as the lines it holds and is written
+// back with the same lines, one line end each and its byte-order mark kept once.
+TEST(IniFile, MarksAndLineEndsReadAndWriteConsistently) {
+    TScratchDir dir;
+    const std::string file = dir.File("Config.ini");
+    struct {
+        const char* What;
+        const char* Text;
+        const char* Written; // after Wave=4
+    } const cases[] = {
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF[Settings]\r\nWave=3\r\nMidi=1\r\n",
+         "\xEF\xBB\xBF[Settings]\r\nWave=4\r\nMidi=1\r\n"},
+        {"several carriage returns", "[Settings]\r\r\nWave=3\r\r\r\nMidi=1\r\r\n",
+         "[Settings]\r\nWave=4\r\nMidi=1\r\n"},
+        {"plain line ends, one mark", "\xEF\xBB\xBF[Settings]\nWave=3\nMidi=1\n",
+         "\xEF\xBB\xBF[Settings]\nWave=4\nMidi=1\n"},
+    };
+    for (const auto& c : cases) {
+        WriteText(file, c.Text);
+        TIniFile ini(file);
+        EXPECT_EQ(ini.ReadInteger("Settings", "Wave", 0), 3) << c.What;
+        EXPECT_EQ(ini.ReadInteger("Settings", "Midi", 0), 1) << c.What;
+        ini.WriteInteger("Settings", "Wave", 4);
+        EXPECT_EQ(ReadText(file), c.Written) << c.What;
+        EXPECT_EQ(TIniFile(file).ReadInteger("Settings", "Wave", 0), 4) << c.What;
+    }
+}
+
+// A file that is not read whole is not written either: the defaults are used, the reason is
+// given, and the file stays as it was. Neither a FIFO nor a huge file holds the reader up.
+TEST(IniFile, FilesThatCannotBeReadWholeAreLeftAlone) {
+    TScratchDir dir;
+    // A name in Czech letters, as a player's home folder may have: named in the code page.
+    const std::string folder = dir.File("P\xC5\x99\xC3\xAD"
+                                        "klad");
+    std::filesystem::create_directory(folder);
+    const std::string file = folder + "/Config.ini";
+    const std::string shown = FileNameToCp1250(file);
+    ASSERT_EQ(shown, dir.Name() + "/P\xF8\xED"
+                                  "klad/Config.ini");
+    struct {
+        const char* What;
+        std::function<void()> Make;
+        std::string Problem;
+    } const cases[] = {
+        {"over 1 MB",
+         [&] {
+             WriteText(file,
+                       "[Settings]\r\nWave=3\r\n" + std::string(TIniFile::MaxFileBytes, '\n'));
+         },
+         "Settings file " + shown + " is larger than 1 MB: ignored"},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "Cannot open file " + shown},
+        {"a folder", [&] { std::filesystem::create_directory(file); }, "Cannot open file " + shown},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(file);
+        c.Make();
+        const auto before = std::filesystem::status(file).type();
+        const uintmax_t size =
+            before == std::filesystem::file_type::regular ? std::filesystem::file_size(file) : 0;
+        TIniFile ini(file);
+        EXPECT_EQ(ini.ReadInteger("Settings", "Wave", 7), 7) << c.What;
+        EXPECT_EQ(ini.ReadProblem(), c.Problem) << c.What;
+        try {
+            ini.WriteInteger("Settings", "Wave", 4);
+            ADD_FAILURE() << c.What << ": written";
+        } catch (const EGameError& e) {
+            EXPECT_EQ(std::string(e.what()), "Unable to write to " + shown) << c.What;
+        }
+        EXPECT_EQ(std::filesystem::status(file).type(), before) << c.What;
+        if (size) {
+            EXPECT_EQ(std::filesystem::file_size(file), size) << c.What;
+        }
+    }
+    std::filesystem::remove_all(file);
+    EXPECT_EQ(TIniFile(file).ReadProblem(), ""); // a missing file is no problem
+}
+
+// What saves cut short left beside the file is removed by the next save; nothing else is.
+TEST(IniFile, ASaveRemovesTheTemporariesOfEarlierSaves) {
+    TScratchDir dir;
+    const std::string file = dir.File("Config.ini");
+    WriteText(file, "[Settings]\r\nWave=3\r\n");
+    for (const char* stale : {"Config.ini.a1B2c3", "Config.ini.ZZZZZZ"})
+        WriteText(dir.File(stale), "[Settings]\r\n");
+    const char* kept[] = {"Config.ini.tmp", "Config.ini.a1B2c3d", "Config.ini.a1-2c3",
+                          "Other.ini.a1B2c3", "Config.ini.bak"};
+    for (const char* name : kept)
+        WriteText(dir.File(name), "mine");
+    std::filesystem::create_directory(dir.File("Config.ini.folder"));
+    TIniFile(file).WriteInteger("Settings", "Wave", 4);
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path))
+        left.insert(entry.path().filename().string());
+    std::set<std::string> expected(std::begin(kept), std::end(kept));
+    expected.insert({"Config.ini", "Config.ini.folder"});
+    EXPECT_EQ(left, expected);
+}
+
+// Killed at any moment of a save, the file is the old one or the new one, whole; a temporary
+// file a kill leaves behind goes with the next save.
+TEST(IniFile, AKilledSaveLeavesTheOldOrTheNewFile) {
+    TScratchDir dir;
+    const std::string file = dir.File("Config.ini");
+    const auto entries = [](int value) {
+        TIniFile::TEntries e;
+        for (const char* key : {"MoveSpeed", "AnimSpeed", "Wave", "Midi", "Acceleration",
+                                "FullScreen", "ShowFrameRate"})
+            e.emplace_back(key, std::to_string(value));
+        return e;
+    };
+    const auto saved = [&](int value) {
+        std::string text = "[Settings]\r\n";
+        for (const auto& [key, v] : entries(value))
+            text += key + "=" + v + "\r\n";
+        return text;
+    };
+    TIniFile(file).WriteStrings("Settings", entries(0));
+    constexpr int Kills = 60;
+    std::mt19937 random(12345);
+    int leftovers = 0;
+    for (int round = 0; round < Kills; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                for (int value = 1;; value = 3 - value) // 1, 2, 1, ...
+                    TIniFile(file).WriteStrings("Settings", entries(value));
+            } catch (...) {
+            }
+            _exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself";
+        const std::string text = ReadText(file);
+        EXPECT_TRUE(text == saved(0) || text == saved(1) || text == saved(2))
+            << "kill " << round << " left:\n"
+            << text;
+        leftovers += static_cast<int>(std::distance(std::filesystem::directory_iterator(dir.Path),
+                                                    std::filesystem::directory_iterator{})) -
+                     1;
+        TIniFile(file).WriteStrings("Settings", entries(0));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path),
+                                std::filesystem::directory_iterator{}),
+                  1)
+            << "kill " << round;
+    }
+    std::cout << Kills << " kills, " << leftovers << " temporary files left, each removed\n";
 }
