@@ -47,9 +47,7 @@ TEST_F(StateTest, EveryMainMenuPathWithItsMenuPanelAndResources) {
     EXPECT_EQ(Game->Menu->ButtonCount, 3);
     EXPECT_NE(PanelAs<TDXBkg>(), nullptr);
     for (int k : {4, 5}) { // buttons past the screen's handler only make the menu live again
-        Game->Menu->Selected = k;
-        Game->Menu->Active = false;
-        Game->HandleMenu();
+        HandleChoice(k);
         EXPECT_EQ(Game->State, StateNewGame);
         EXPECT_TRUE(Game->Menu->Active);
     }

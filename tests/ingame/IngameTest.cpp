@@ -60,25 +60,6 @@ class IngameTest : public GameTest {
 protected:
     IngameTest() : GameTest(true) {}
 
-    // A quick click on a button of the shown menu: down for one frame, then the frames run
-    // until the choice has been handled.
-    void Click(int button) {
-        const TPoint centre = Centre(Game->Menu->ButtonRect(button));
-        SimulateMouse(centre, true);
-        Frame();
-        SimulateMouse(centre, false);
-        for (int i = 0; i < 60 && Game->Menu->PressTimer != 0; ++i)
-            Frame();
-        SimulateMouse(TPoint{639, 479}, false);
-    }
-
-    // A choice handed straight to the handler, as the menu reports one.
-    void HandleChoice(int button) {
-        Game->Menu->Selected = button;
-        Game->Menu->Active = false;
-        Game->HandleMenu();
-    }
-
     // Main menu, new game, story: the road a player takes into a game.
     TIngame* StartByMouse() {
         Click(MainMenuNewGame);

@@ -53,6 +53,22 @@ void GameTest::Choose(int k) {
     Frame();
 }
 
+void GameTest::Click(int k) {
+    const TPoint p = Centre(Game->Menu->ButtonRect(k));
+    SimulateMouse(p, true);
+    Frame();
+    SimulateMouse(p, false);
+    for (int i = 0; i < 60 && Game->Menu->PressTimer != 0; ++i)
+        Frame();
+    SimulateMouse({639, 479}, false);
+}
+
+void GameTest::HandleChoice(int k) {
+    Game->Menu->Selected = k;
+    Game->Menu->Active = false;
+    Game->HandleMenu();
+}
+
 uint16_t GameTest::PixelAt(int x, int y) const {
     return Form->DxDraw.Surface.Pixel(x, y);
 }

@@ -23,6 +23,10 @@ protected:
     void Frame(int count = 1);
     // Holds the left button on the centre of menu button k until the menu reports the choice.
     void Choose(int k);
+    // A quick click on menu button k: down for one frame, then frames until the choice is handled.
+    void Click(int k);
+    // Choice k handed straight to the game's handler, as the menu reports one.
+    void HandleChoice(int k);
     TPoint Centre(const TRect& r) const { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
     uint16_t PixelAt(int x, int y) const;
     static uint16_t Px(TColor c);
