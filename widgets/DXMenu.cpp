@@ -26,6 +26,19 @@ uint16_t AddSaturated(uint16_t a, uint16_t b) {
     return static_cast<uint16_t>(std::min(sum, 0xFFFFu));
 }
 
+// Edges beyond this reach lie far off any screen. Keeping a rectangle's edges inside it keeps
+// every sum the menu and the screens make of coordinates inside 32 bits, and leaves the part of
+// the rectangle that can show unchanged.
+constexpr int64_t CoordinateReach = int64_t{1} << 24;
+
+void ClampEdges(int32_t& start, int32_t& size) {
+    const int64_t first = std::clamp<int64_t>(start, -CoordinateReach, CoordinateReach);
+    const int64_t last =
+        std::clamp<int64_t>(int64_t{start} + size, -CoordinateReach, CoordinateReach);
+    start = static_cast<int32_t>(first);
+    size = static_cast<int32_t>(last - first);
+}
+
 } // namespace
 
 TDXMenu::TDXMenu(TGAME* game, TDXDraw* dxDraw, TDXSound* dxSound, const TGameLists& lists)
@@ -66,6 +79,8 @@ void TDXMenu::LoadDefinition(const TMenuDef& def) {
         b.Top = src.Top;
         b.Width = src.Width;
         b.Height = src.Height;
+        ClampEdges(b.Left, b.Width);
+        ClampEdges(b.Top, b.Height);
         b.Caption = src.Caption;
         b.Name = src.Name;
         b.DefIm = src.DefIm;
@@ -79,6 +94,8 @@ void TDXMenu::LoadDefinition(const TMenuDef& def) {
     Top = def.Top;
     Width = def.Width;
     Height = def.Height;
+    ClampEdges(Left, Width);
+    ClampEdges(Top, Height);
     MenuBackName = def.MenuBackName;
     MenuCap = def.MenuCap;
 }

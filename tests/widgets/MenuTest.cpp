@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/Errors.h"
 #include "platform/Mouse.h"
 #include "tests/support/GameFixture.h"
@@ -174,6 +176,41 @@ TEST_F(MenuTest, WithoutButtonsTheCaptionLandsBelowTheScreen) {
         found += p == yellow;
     EXPECT_EQ(found, 0);
     EXPECT_EQ(PixelAt(101, 51), Px(Fx::Banner));
+}
+
+// Definitions with coordinates near the ends of 32 bits: drawn and pointed at without the
+// sums wrapping, and a button that reaches onto the screen from far off is still there.
+TEST_F(MenuTest, ExtremeCoordinatesDrawAndPointWithoutWrapping) {
+    constexpr int32_t Min = INT32_MIN, Max = INT32_MAX;
+    struct {
+        const char* What;
+        TRect Menu;   // left, top, width, height
+        TRect Button; // the same, relative to the menu
+        bool Pointed; // whether the pointer at (160, 90) is over the button
+    } const cases[] = {
+        {"all at the lowest", {Min, Min, Min, Min}, {Min, Min, Min, Min}, false},
+        {"all at the highest", {Max, Max, Max, Max}, {Max, Max, Max, Max}, false},
+        {"widest from far left", {100, 50, 300, 300}, {Min + 100, 10, Max, 40}, true},
+        {"reaching onto the screen", {0, 0, 640, 480}, {-2000000000, 80, 2000000170, 40}, true},
+        {"menu far off, button back", {Max, Max, 10, 10}, {Min, Min, Max, Max}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TMenuDef d = Buttons({c.Button});
+        d.Left = c.Menu.Left;
+        d.Top = c.Menu.Top;
+        d.Width = c.Menu.Right;
+        d.Height = c.Menu.Bottom;
+        d.MenuBackName = "menu";
+        d.MenuCap = "CAPTION";
+        d.Buttons[0].Caption = "OK";
+        M->LoadDefinition(d);
+        M->Active = true;
+        SimulateMouse({160, 90}, false);
+        M->Update();
+        EXPECT_EQ(M->Button(1).ButtonState, c.Pointed ? 1 : 0);
+        M->Draw();
+    }
 }
 
 TEST_F(MenuTest, AMissingPictureFailsTheDraw) {
