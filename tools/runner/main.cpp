@@ -26,8 +26,11 @@ int main(int argc, char** argv) {
     Application::Initialize(true);
     SetSleepEnabled(false);
     // The game's files are relative to the working folder; by default the runner's own folder,
-    // where the build puts data/.
-    if (!std::filesystem::exists("data")) std::filesystem::current_path(Application::ExeDir());
+    // where the build puts data/. Anything named data here, even a link that leads nowhere, is
+    // what the game reads and reports on.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status("data", ec)))
+        std::filesystem::current_path(Application::ExeDir(), ec);
     int status = 0;
     {
         TRunner runner;
