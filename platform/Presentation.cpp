@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -46,8 +47,51 @@ constexpr bool IsXRGB(const TWindowFormat& f) {
     return f.BytesPerPixel == 4 && f.RedShift == 16 && f.GreenShift == 8 && f.BlueShift == 0;
 }
 
+// Pixels converted at a time before they are spread out: a few kilobytes, kept in the cache.
+constexpr int SpreadChunk = 256;
+
+// Four 32-bit pixels in one vector register, and the lanes that make window pixels 4m to 4m+3
+// of four source pixels spread Scale times: lane j takes source pixel j / Scale.
+using TLanes = uint32_t __attribute__((vector_size(16)));
+template <int Scale, int M> struct TSpreadLanes {
+    static constexpr int Lane0 = (4 * M) / Scale, Lane1 = (4 * M + 1) / Scale,
+                         Lane2 = (4 * M + 2) / Scale, Lane3 = (4 * M + 3) / Scale;
+};
+#if defined(__clang__)
+#define SPREAD_SHUFFLE(v, L) __builtin_shufflevector(v, v, L::Lane0, L::Lane1, L::Lane2, L::Lane3)
+#else
+#define SPREAD_SHUFFLE(v, L) __builtin_shuffle(v, TLanes{L::Lane0, L::Lane1, L::Lane2, L::Lane3})
+#endif
+
+// Each pixel written Scale times side by side, four source pixels at a time by shuffles (the
+// compiler's own code for this pattern stores a pixel or two at a time).
+template <int Scale, typename Pixel>
+[[gnu::always_inline]] inline void Spread(const Pixel* in, int count, Pixel* out) {
+    int x = 0;
+    if constexpr (sizeof(Pixel) == 4) {
+        for (; x + 4 <= count; x += 4) {
+            TLanes v;
+            std::memcpy(&v, in + x, sizeof v);
+            Pixel* to = out + static_cast<ptrdiff_t>(x) * Scale;
+            [&]<int... M>(std::integer_sequence<int, M...>) {
+                (
+                    (void)[&] {
+                        using TLanesOfM = TSpreadLanes<Scale, M>;
+                        const TLanes spread = SPREAD_SHUFFLE(v, TLanesOfM);
+                        std::memcpy(to + 4 * M, &spread, sizeof spread);
+                    }(),
+                    ...);
+            }
+            (std::make_integer_sequence<int, Scale>{});
+        }
+    }
+    for (; x < count; ++x)
+        for (int k = 0; k < Scale; ++k)
+            out[x * Scale + k] = in[x];
+}
+
 // One source row, each pixel written Scale times side by side. Plain loops of fixed shape:
-// the compiler turns them into vector code.
+// the compiler turns the conversion into vector code.
 template <int Scale, typename Pixel, typename Convert>
 [[gnu::always_inline]] inline void ScaleRow(const uint16_t* source, int count, Pixel* target,
                                             Convert convert) {
@@ -55,10 +99,12 @@ template <int Scale, typename Pixel, typename Convert>
         for (int x = 0; x < count; ++x)
             target[x] = convert(source[x]);
     } else {
-        for (int x = 0; x < count; ++x) {
-            const Pixel p = convert(source[x]);
-            for (int k = 0; k < Scale; ++k)
-                target[x * Scale + k] = p;
+        Pixel converted[SpreadChunk];
+        for (int start = 0; start < count; start += SpreadChunk) {
+            const int n = std::min(SpreadChunk, count - start);
+            for (int x = 0; x < n; ++x)
+                converted[x] = convert(source[start + x]);
+            Spread<Scale>(converted, n, target + static_cast<ptrdiff_t>(start) * Scale);
         }
     }
 }
