@@ -30,7 +30,7 @@ play)
     install_packages
     cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_TESTS=OFF -DGAME_BENCH=OFF
     cmake --build "$ROOT/build" -j "$JOBS"
-    cd "$ROOT/build/out" && exec ./game
+    cd "$ROOT/build/out" && exec ./kelvora
     ;;
 test)
     install_packages

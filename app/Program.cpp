@@ -1,15 +1,30 @@
-// Program start: the window, its message loop, and the exit status of the game.
+// Program start: the command line, the window, its message loop, and the exit status.
+#include <cstdio>
+
+#include "app/CommandLine.h"
 #include "app/Main.h"
 #include "platform/Application.h"
 
-int main() {
-    Application::Initialize(false);
-    int exitCode = 0;
+int main(int argc, char** argv) {
+    TStartOptions start;
+    const TCommandLineResult parsed = ParseCommandLine(argc, argv, ProgramName, ProgramOptions(start));
+    if (parsed.ExitCode) {
+        std::fputs(parsed.Out.c_str(), stdout);
+        std::fputs(parsed.Error.c_str(), stderr);
+        return *parsed.ExitCode;
+    }
+    ChooseLocations(start);
+    // Without a display there is nothing to play in: the reason is on standard error.
+    if (!Application::Initialize(false, ProgramName)) return 1;
+    int exitCode = 1;
     {
         TF form;
-        form.Show();
-        Application::Run(form, form.DXTimer);
-        exitCode = form.ExitCode;
+        if (form.Handle()) {
+            form.Show();
+            if (start.FullScreen) form.ToggleFullScreen();
+            Application::Run(form, form.DXTimer);
+            exitCode = form.ExitCode;
+        }
     }
     Application::Finalize();
     return exitCode;

@@ -1,13 +1,13 @@
 #include "app/Game.h"
-#include "platform/Application.h"
 #include "platform/ErrorReport.h"
 #include "platform/IniFile.h"
+#include "platform/Locations.h"
 
 namespace {
 constexpr const char* Section = "Settings";
 
 std::string SettingsFile() {
-    return Application::ExeDir() + "Config.ini";
+    return Locations::SettingsFolder() + "Config.ini";
 }
 
 // A boolean is an integer with 1 for true, 0 for false; anything but 0 is true.
@@ -31,6 +31,7 @@ void TGAME::LoadSettings() {
 }
 
 void TGAME::SaveSettings() {
+    Locations::PrepareSettingsFolder();
     const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
     // All seven in one replacement of the file: a save cut short leaves the old file whole.
     TIniFile(SettingsFile())

@@ -9,7 +9,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${2:-$source_dir/build-fuzz}
 targets="menu_list text_list map_list text_payload map_payload"
 
-cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_C_COMPILER=clang-14 \
+cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DGAME_WERROR=ON \
     -DCMAKE_CXX_COMPILER=clang++-14 -DGAME_FUZZ=ON -DGAME_SANITIZE=ON -DGAME_TESTS=OFF \
     -DGAME_BENCH=OFF >/dev/null
 build_targets="fuzz_seeds"

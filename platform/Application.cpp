@@ -12,6 +12,7 @@
 #include "platform/GraphicsProbe.h"
 #include "platform/Input.h"
 #include "platform/KeyMap.h"
+#include "platform/Locations.h"
 #include "platform/PlatformState.h"
 #include "platform/Timer.h"
 
@@ -126,13 +127,32 @@ void* PlatformState::MainWindow() {
     return MainWindowHandle;
 }
 
-void Application::Initialize(bool headless) {
+bool Application::Initialize(bool headless, const char* appName) {
     IsHeadless = headless;
+    // Without SDL's handlers SIGINT and SIGTERM end the program where it is, also inside a
+    // message box or a banner's wait, which no event loop would notice.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
-        return;
+        return true;
+    }
+    if (appName) {
+        // The window class the desktop entry names, and the name sound servers show.
+        SDL_SetHint(SDL_HINT_APP_NAME, appName);
+        setenv("SDL_VIDEO_X11_WMCLASS", appName, 0);
+    }
+    // The drivers that draw nowhere are taken only when asked for: without a display the
+    // program says so instead of running unseen.
+    if (!SDL_getenv("SDL_VIDEODRIVER")) {
+        std::string visible;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const std::string driver = SDL_GetVideoDriver(i);
+            if (driver == "offscreen" || driver == "dummy") continue;
+            visible += (visible.empty() ? "" : ",") + driver;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, visible.c_str());
     }
     // Asked before video starts here, as the child opens a display connection of its own.
     GraphicsProbe::Start();
@@ -141,14 +161,13 @@ void Application::Initialize(bool headless) {
     // that a machine without a graphics card would emulate at great cost.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        SDL_Log("No display (%s): running without a window", SDL_GetError());
-        IsHeadless = true;
-        SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
-        return;
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot open a window: %s", SDL_GetError());
+        return false;
     }
     // Controllers are optional: a machine without joystick support still plays by keyboard.
     SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
     SDL_StartTextInput();
+    return true;
 }
 
 void Application::Finalize() {
@@ -190,16 +209,7 @@ void Application::Run(TDXForm& form, TDXTimer& timer) {
 }
 
 std::string Application::ExeDir() {
-    static const std::string dir = [] {
-        std::string result = "./";
-        if (char* base = SDL_GetBasePath()) {
-            result = base;
-            SDL_free(base);
-        }
-        if (result.empty() || result.back() != '/') result += '/';
-        return result;
-    }();
-    return dir;
+    return Locations::ProgramFolder();
 }
 
 void Sleep(unsigned milliseconds) {

@@ -6,8 +6,10 @@ class TDXForm;
 class TDXTimer;
 
 namespace Application {
-// Starts SDL; headless (no window, no audio, errors collected) for tests and tools.
-void Initialize(bool headless);
+// Starts SDL; headless (no window, no audio, errors collected) for tests and tools. With a
+// window: false, and the reason on standard error, when no display can show one. APPNAME
+// names the window's class.
+bool Initialize(bool headless, const char* appName = nullptr);
 void Finalize();
 bool Headless();
 // Runs until the form is closed: events to the form, timer ticks at its interval while the

@@ -8,6 +8,7 @@
 
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
+#include "platform/Locations.h"
 
 TFileRead ReadRegularFile(const std::string& fileName, size_t maxBytes,
                           std::vector<uint8_t>& bytes) {
@@ -36,7 +37,9 @@ TFileRead ReadRegularFile(const std::string& fileName, size_t maxBytes,
     return done(TFileRead::Ok);
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
+std::vector<uint8_t> ReadWholeFile(const std::string& dataName) {
+    // The game's "data/..." names are read from the data folder the program chose.
+    const std::string fileName = Locations::DataPath(dataName);
     std::vector<uint8_t> bytes;
     const TFileRead result = ReadRegularFile(fileName, MaxDataFileBytes, bytes);
     const std::string name = FileNameToCp1250(fileName);

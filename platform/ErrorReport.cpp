@@ -24,11 +24,15 @@ void ReportError(const std::string& message) {
     LastMessage = message;
     const std::string utf8 = Cp1250ToUtf8(message);
     auto* window = static_cast<SDL_Window*>(PlatformState::MainWindow());
-    if (!Application::Headless() && window &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Game", utf8.c_str(), window) == 0)
+    if (Application::Headless() || !window) {
+        Reported.push_back(message);
+        std::fprintf(stderr, "%s\n", utf8.c_str());
         return;
-    Reported.push_back(message);
-    std::fprintf(stderr, "%s\n", utf8.c_str());
+    }
+    // Standard error keeps the message for a terminal or a log; the box is for the player.
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", utf8.c_str());
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Game", utf8.c_str(), window) != 0)
+        Reported.push_back(message);
 }
 
 std::vector<std::string> TakeReportedErrors() {

@@ -37,6 +37,7 @@ TDXForm::TDXForm(const std::string& caption, int clientWidth, int clientHeight, 
                                           SDL_WINDOWPOS_CENTERED, clientWidth * FScale,
                                           clientHeight * FScale, SDL_WINDOW_HIDDEN);
     FWindow = window;
+    if (!window) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot open a window: %s", SDL_GetError());
     if (window) {
         SDL_GetWindowPosition(window, &FStoredX, &FStoredY);
         PlatformState::SetMainWindow(window);

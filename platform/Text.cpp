@@ -14,6 +14,7 @@
 #include "platform/Cp1250.h"
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
+#include "platform/Locations.h"
 #include "platform/TextRender.h"
 
 namespace {
@@ -382,8 +383,9 @@ bool FontDataDrawsInk(const uint8_t* data, size_t size) {
     return ink;
 }
 
-bool AddFontResource(const std::string& fileName) {
+bool AddFontResource(const std::string& name) {
     if (!EnsureFontconfig()) return false;
+    const std::string fileName = Locations::DataPath(name);
     std::vector<uint8_t> bytes;
     const TFileRead read = ReadRegularFile(fileName, MaxDataFileBytes, bytes);
     // No font at all is no fault: the texts take another face.

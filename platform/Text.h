@@ -8,6 +8,7 @@
 // Makes the faces of a font file available by family name for the rest of the process. A file
 // that is there but does not draw is reported once ("Font %s is damaged: ...") and left out,
 // as a missing one is.
+// A name under "data/" is read from the chosen data folder.
 bool AddFontResource(const std::string& fileName);
 // Whether a font file's bytes open and draw a test text with ink.
 bool FontDataDrawsInk(const uint8_t* data, size_t size);

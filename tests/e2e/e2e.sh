@@ -23,7 +23,7 @@ if [ -z "${GAME_IN_X:-}" ]; then
             exit 77
         fi
     done
-    [ -x "$OUT/game" ] && [ -d "$OUT/data" ] || { echo "no game or data/ in $OUT"; exit 1; }
+    [ -x "$OUT/kelvora" ] && [ -d "$OUT/data" ] || { echo "no kelvora or data/ in $OUT"; exit 1; }
     exec env GAME_IN_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$OUT"
 fi
 

@@ -14,16 +14,16 @@ WID=""
 # folder, where Config.ini lives, is the copy) and its data. No Config.ini: the defaults.
 x_copy_out() { # OUT DEST
     mkdir -p "$2"
-    cp -l "$1/game" "$2/game" 2>/dev/null || cp "$1/game" "$2/game"
+    cp -l "$1/kelvora" "$2/kelvora" 2>/dev/null || cp "$1/kelvora" "$2/kelvora"
     cp -r "$1/data" "$2/data"
 }
 
-# Starts ./game in folder $1 as a player would, with the given options, and waits for its
+# Starts ./kelvora in folder $1 as a player would, with the given options, and waits for its
 # window and its first frames. GAME_STARTED_NS is the real-time clock just before it started;
 # X_PRELOAD names a library loaded into the game alone (the benchmark's frame clock).
 x_start() { # DIR [OPTION...]
     (cd "$1" && GAME_STARTED_NS=$(date +%s%N) && export GAME_STARTED_NS &&
-        exec env ${X_PRELOAD:+LD_PRELOAD="$X_PRELOAD"} ./game "${@:2}") \
+        exec env ${X_PRELOAD:+LD_PRELOAD="$X_PRELOAD"} ./kelvora "${@:2}") \
         >"$SHOTS/game.out" 2>&1 &
     GAME_PID=$!
     WID=""

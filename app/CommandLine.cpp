@@ -1,0 +1,92 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/Display.h"
+#include "platform/Locations.h"
+
+namespace {
+
+std::string HelpText() {
+    TStartOptions unused;
+    return UsageText(ProgramName, ProgramOptions(unused)) +
+           "\nThe game reads data/ from the working folder, else from the program's folder, else\n"
+           "from " GAME_INSTALLED_DATA ".\n"
+           "Config.ini lives beside the program when that folder may be written, else in\n"
+           "$XDG_CONFIG_HOME/kelvora/ (~/.config/kelvora/).\n";
+}
+
+TOptionOutcome SetScale(const char* value) {
+    const std::string_view text = value;
+    if (text == "auto") {
+        SetDisplayScale(DisplayScaleAuto);
+        return {};
+    }
+    int scale = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scale);
+    if (error != std::errc() || end != text.data() + text.size() || scale < 1 ||
+        scale > MaxDisplayScale)
+        return TOptionOutcome::Error("--scale takes 1 to " + std::to_string(MaxDisplayScale) +
+                                     " or auto, not '" + std::string(text) + "'");
+    SetDisplayScale(scale);
+    return {};
+}
+
+TOptionOutcome SetDataFolder(TStartOptions& start, const char* value) {
+    std::error_code ec;
+    const std::string folder = std::filesystem::absolute(value, ec).lexically_normal().string();
+    if (ec || !Locations::IsFolder(folder))
+        return TOptionOutcome::Error("no data folder " + (ec ? std::string(value) : folder));
+    start.DataFolder = folder;
+    return {};
+}
+
+} // namespace
+
+std::vector<TCommandOption> ProgramOptions(TStartOptions& start) {
+    return {
+        {"help", nullptr, "show this help and exit",
+         [](const char*) { return TOptionOutcome::Done(HelpText()); }},
+        {"version", nullptr, "show the version and exit",
+         [](const char*) {
+             return TOptionOutcome::Done(std::string(ProgramName) + " " GAME_VERSION "\n");
+         }},
+        {"data-dir", "DIR", "read the game's data files from DIR",
+         [&start](const char* value) { return SetDataFolder(start, value); }},
+        {"fullscreen", nullptr, "start in full screen (Alt+Enter switches)",
+         [&start](const char*) {
+             start.FullScreen = true;
+             return TOptionOutcome{};
+         }},
+        {"window", nullptr, "start in a window (the default)",
+         [&start](const char*) {
+             start.FullScreen = false;
+             return TOptionOutcome{};
+         }},
+        {"scale", "N|auto", "window 1 to 6 times the picture, or the most that fits", SetScale},
+    };
+}
+
+void ChooseLocations(const TStartOptions& start) {
+    const std::string programFolder = Locations::ProgramFolder();
+    // Relative to the program first, so that an installation moved elsewhere finds its data.
+    const std::string installedNearby = programFolder + GAME_PROGRAM_TO_DATA;
+    const bool installed = Locations::SameFolder(programFolder, GAME_INSTALLED_PROGRAM) ||
+                           Locations::IsFolder(installedNearby);
+    Locations::UseSettingsFolder(Locations::ChooseSettingsFolder(programFolder, installed, ProgramName));
+    if (!start.DataFolder.empty()) {
+        Locations::UseDataFolder(start.DataFolder);
+        return;
+    }
+    const Locations::TDataFolderChoice choice = Locations::ChooseDataFolder(
+        {programFolder + "data", installedNearby, GAME_INSTALLED_DATA});
+    if (!choice.Found) {
+        std::string tried;
+        for (const std::string& folder : choice.Tried)
+            tried += " " + std::filesystem::absolute(folder).lexically_normal().string();
+        std::fprintf(stderr, "%s: no data folder; tried%s\n", ProgramName, tried.c_str());
+    }
+    Locations::UseDataFolder(choice.Folder);
+}

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The program's command line and its failures as a user meets them in a terminal: one line per
+# case. Then, in a virtual X display, a missing data file named by its absolute path on
+# standard error while the error box is up, and SIGTERM / SIGINT ending the game at once, in
+# the box and in the menu.
+#   tests/app/command_line.sh PROGRAM VERSION
+set -uo pipefail
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+PROGRAM=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+VERSION=$2
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK" || exit 1
+FAILED=0
+fail() { echo "FAILED: $*"; FAILED=1; }
+
+# Runs the program with a time limit; STATUS, OUT and ERR hold what it did.
+run() { # ENV... -- ARGS...
+    local envs=()
+    while [ "$1" != "--" ]; do envs+=("$1"); shift; done
+    shift
+    env "${envs[@]}" timeout 10 "$PROGRAM" "$@" >"$WORK/out" 2>"$WORK/err"
+    STATUS=$?
+    OUT=$(cat "$WORK/out")
+    ERR=$(cat "$WORK/err")
+}
+
+# name | environment | arguments | status | text on stdout | text on stderr
+# (no display: DISPLAY and WAYLAND_DISPLAY gone, no driver asked for)
+NODISPLAY="-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=$WORK"
+[ -z "${GAME_IN_X:-}" ] && while IFS='|' read -r name envs args status out err; do
+    [ -z "$name" ] && continue
+    # shellcheck disable=SC2086
+    run $envs -- $args
+    if [ "$status" = "nonzero" ]; then
+        [ "$STATUS" -ne 0 ] && [ "$STATUS" -ne 124 ] || fail "$name: status $STATUS, expected an end with an error"
+    else
+        [ "$STATUS" -eq "$status" ] || fail "$name: status $STATUS, expected $status"
+    fi
+    [[ "$OUT" == *"$out"* ]] || fail "$name: stdout lacks '$out': $OUT"
+    [[ "$ERR" == *"$err"* ]] || fail "$name: stderr lacks '$err': $ERR"
+    [ "$FAILED" -eq 0 ] && echo "ok: $name"
+done <<TABLE
+help|X=1|--help|0|Usage: kelvora [OPTION]...|
+help lists the options|X=1|--help|0|--data-dir DIR|
+version|X=1|--version|0|kelvora $VERSION|
+unknown option|X=1|--frobnicate|2||unknown option '--frobnicate'
+unknown option shows the usage|X=1|--frobnicate|2||Usage: kelvora [OPTION]...
+argument that is no option|X=1|somefile|2||unexpected argument 'somefile'
+missing data folder, named absolutely|X=1|--data-dir no-such|2||no data folder $WORK/no-such
+scale out of range|X=1|--scale 7|2||--scale takes 1 to 6 or auto
+no display at all|$NODISPLAY|--window|nonzero||cannot open a window: 
+TABLE
+
+# The X cases need a display of their own.
+if [ -z "${GAME_IN_X:-}" ]; then
+    command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || {
+        echo "SKIPPED the window cases: xvfb-run or xdotool is missing"
+        exit $((FAILED ? 1 : 77))
+    }
+    [ "$FAILED" -eq 0 ] || exit 1
+    exec env GAME_IN_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+
+# Starts the game in the background and waits for a window named NAME.
+start() { # NAME ARGS...
+    local name=$1
+    shift
+    # A shell starts background commands with SIGINT ignored; a terminal's game has it as usual.
+    env --default-signal=INT "$PROGRAM" "$@" >"$WORK/out" 2>"$WORK/err" &
+    PID=$!
+    local i
+    for i in $(seq 1 200); do
+        xdotool search --onlyvisible --name "$name" >/dev/null 2>&1 && return 0
+        kill -0 "$PID" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
+# Sends SIGNAL and expects the program to be gone within two seconds.
+ends_on() { # SIGNAL WHAT
+    kill "-$1" "$PID"
+    local i
+    for i in $(seq 1 40); do
+        kill -0 "$PID" 2>/dev/null || { wait "$PID"; echo "ok: $1 ends the game $2"; return; }
+        sleep 0.05
+    done
+    fail "$1 did not end the game $2"
+    kill -9 "$PID"
+    wait "$PID"
+}
+
+# An empty data folder: the first file the game reads is missing, and its box stays up.
+mkdir -p "$WORK/empty"
+for signal in TERM INT; do
+    if start '^Game$' --data-dir empty; then
+        sleep 1 # the first tick loads the data and opens the box
+        grep -qF "Cannot open file $WORK/empty/com.dgr" "$WORK/err" ||
+            fail "the missing file is not named on stderr: $(cat "$WORK/err")"
+        ends_on "$signal" "while its error box is shown"
+    else
+        fail "no window for the missing-data case: $(cat "$WORK/err")"
+    fi
+done
+
+# Started from a folder without data/: the data beside the program is found, the menu runs.
+for signal in TERM INT; do
+    if start '^Game$'; then
+        sleep 2
+        grep -q "Cannot open\|no data folder" "$WORK/err" && fail "the data beside the program was not found: $(cat "$WORK/err")"
+        ends_on "$signal" "in the main menu"
+    else
+        fail "no window from an unrelated folder: $(cat "$WORK/err")"
+    fi
+done
+exit "$FAILED"
