@@ -95,9 +95,14 @@ ends_on() { # SIGNAL WHAT
 mkdir -p "$WORK/empty"
 for signal in TERM INT; do
     if start '^Game$' --data-dir empty; then
-        sleep 1 # the first tick loads the data and opens the box
+        # The first tick loads the data: the message comes with the box.
+        for _ in $(seq 1 200); do
+            grep -qF "Cannot open file $WORK/empty/com.dgr" "$WORK/err" && break
+            sleep 0.05
+        done
         grep -qF "Cannot open file $WORK/empty/com.dgr" "$WORK/err" ||
             fail "the missing file is not named on stderr: $(cat "$WORK/err")"
+        sleep 0.5 # the box is up
         ends_on "$signal" "while its error box is shown"
     else
         fail "no window for the missing-data case: $(cat "$WORK/err")"
