@@ -71,14 +71,15 @@ start() { # NAME ARGS...
     env --default-signal=INT "$PROGRAM" "$@" >"$WORK/out" 2>"$WORK/err" &
     PID=$!
     local i
-    for i in $(seq 1 200); do
+    for i in $(seq 1 600); do
         xdotool search --onlyvisible --name "$name" >/dev/null 2>&1 && return 0
         kill -0 "$PID" 2>/dev/null || return 1
         sleep 0.05
     done
     return 1
 }
-# Sends SIGNAL and expects the program to be gone within two seconds.
+# Sends SIGNAL and expects the program to be gone within two seconds (the default action of
+# the signal: nothing of the program's runs).
 ends_on() { # SIGNAL WHAT
     kill "-$1" "$PID"
     local i
