@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "tests/platform/TestSupport.h"
+#include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
@@ -16,13 +16,10 @@ namespace {
 class LocationsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FWorking = fs::current_path();
-        fs::current_path(Dir.Path);
         for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
             if (const char* value = std::getenv(name)) FSaved.emplace_back(name, value);
     }
     void TearDown() override {
-        fs::current_path(FWorking);
         unsetenv("HOME");
         unsetenv("XDG_CONFIG_HOME");
         for (const auto& [name, value] : FSaved)
@@ -35,9 +32,9 @@ protected:
         return Dir.File(name);
     }
     TScratchDir Dir;
+    TWorkingFolder InDir{Dir.Path};
 
 private:
-    fs::path FWorking;
     std::vector<std::pair<std::string, std::string>> FSaved;
 };
 
