@@ -7,6 +7,7 @@ ROOT=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
 
 # The SDL-free helpers of platform/ (the library platform_core).
 CORE="platform/ByteStream.h platform/Cp1250.h platform/Errors.h platform/IniFile.h"
+CORE="$CORE platform/CommandLine.h platform/Locations.h"
 
 # Our own headers ("folder/File.h"). A row: a folder, then what its files may include besides
 # their own folder: "folder/" is all of it, a path is that one header, "*" is anything of ours,
