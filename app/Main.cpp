@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/Game.h"
+#include "app/Screenshot.h"
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
 #include "platform/Keys.h"
@@ -111,6 +112,11 @@ void TF::DrawOverlays() {
 }
 
 void TF::FormKeyDown(uint16_t& key, TShiftState shift) {
+    // The screenshot key reaches no screen: it takes the picture as it is and nothing else.
+    if (key == VK_F12) {
+        SaveScreenshot(DxDraw.Surface);
+        return;
+    }
     Guarded([&] {
         if (key == VK_ESCAPE) Quit();
         if ((shift & ssAlt) && key == VK_RETURN) ToggleFullScreen();

@@ -17,7 +17,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 OUT=$(cd "${1:-.}" && pwd)
 
 if [ -z "${GAME_IN_X:-}" ]; then
-    for tool in xvfb-run xdotool import compare convert; do
+    for tool in xvfb-run xdotool import compare convert identify; do
         if ! command -v "$tool" >/dev/null; then
             echo "SKIPPED: $tool is not installed (Debian: xvfb, xdotool, imagemagick)"
             exit 77
@@ -70,6 +70,8 @@ park() { x_move 632 240; sleep 0.15; }
 GAME=$WORK/game
 x_copy_out "$OUT" "$GAME"
 
+# Screenshots of the F12 key go here, not into the pictures folder of whoever runs the test.
+export XDG_PICTURES_DIR=$WORK/pictures
 STEP="start"
 x_start "$GAME" || { fail "the game did not open its window"; exit 1; }
 park
@@ -83,6 +85,21 @@ sleep 0.15
 x_shot pointer
 check "the pointer is drawn where the mouse is" gt "$(x_diff main pointer 100 400 24 24)" 30
 check "and no longer where it was" gt "$(x_diff main pointer 632 240 8 24)" 10
+
+STEP="screenshot key"
+x_shot before_f12
+xdotool key F12
+shot=""
+for _ in $(seq 1 100); do # up to 5 s on a loaded machine
+    shot=$(ls "$XDG_PICTURES_DIR"/kelvora-*.png 2>/dev/null | head -n1)
+    [ -n "$shot" ] && grep -qF "Screenshot saved: $shot" "$SHOTS/game.out" && break
+    sleep 0.05
+done
+check "F12 writes a picture into XDG_PICTURES_DIR" test -s "$shot"
+check "the picture is a PNG of 640 x 480" test "$(identify -format '%m %w %h' "$shot")" = "PNG 640 480"
+check "its path is said on stderr" grep -qF "Screenshot saved: $shot" "$SHOTS/game.out"
+x_shot main_f12
+check "the menu is as it was" lt "$(x_diff before_f12 main_f12 0 60 600 420)" 50
 
 STEP="information and back by quick clicks"
 x_click 320 324

@@ -1,0 +1,16 @@
+// The screenshot key: the picture on screen saved as a PNG in the user's pictures folder.
+#pragma once
+#include <ctime>
+#include <string>
+
+class TSurface;
+
+// $XDG_PICTURES_DIR when it names a folder, else ~/Pictures/kelvora; empty when neither is
+// known.
+std::string ScreenshotFolder();
+// "kelvora-YYYY-MM-DD-HHMMSS.png" of the local time.
+std::string ScreenshotName(std::time_t when);
+// Saves the screen's 640 x 480 area of the back surface into the folder, made when missing,
+// under a name not yet taken; the path, or a message, goes to stderr. Never throws: a failed
+// screenshot must not stop the game.
+bool SaveScreenshot(const TSurface& surface);
