@@ -6,10 +6,7 @@
 #include <string_view>
 
 #include "platform/DIB.h"
-
-using TFontStyles = uint8_t;
-inline constexpr TFontStyles fsBold = 1;
-inline constexpr TFontStyles fsItalic = 2;
+#include "platform/Types.h"
 
 struct TFont {
     std::string Name = "Arial";

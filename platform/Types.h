@@ -1,4 +1,4 @@
-// Plain value types shared by every layer: colours, points, rectangles.
+// Plain value types shared by every layer: colours, font styles, points, rectangles.
 #pragma once
 #include <cstdint>
 
@@ -17,6 +17,10 @@ constexpr int GetGValue(TColor c) {
 constexpr int GetBValue(TColor c) {
     return (c >> 16) & 0xFF;
 }
+
+using TFontStyles = uint8_t;
+inline constexpr TFontStyles fsBold = 1;
+inline constexpr TFontStyles fsItalic = 2;
 
 struct TPoint {
     int32_t X = 0;

@@ -14,23 +14,6 @@
 
 namespace {
 
-struct TTextLook {
-    const char* OuterPicture;
-    const char* InnerPicture;
-    int32_t Margin;
-    const char* Face;
-    int Size;
-    TFontStyles Style;
-    const char* Table;
-};
-
-// 0 information, 1 story, 2 a briefing (its lines are filled by the owner afterwards).
-constexpr std::array<TTextLook, 3> TextLooks{{
-    {"hull", "console", 20, "Arial Black", 12, fsItalic, "Info"},
-    {"", "", 0, "Arial", 12, fsBold | fsItalic, "Story"},
-    {"hull", "console", 50, "Arial", 12, fsBold | fsItalic, "Story"},
-}};
-
 // Side of the scroll buttons and of their hot boxes.
 constexpr int32_t ScrollBox = 32;
 
@@ -90,8 +73,8 @@ void TDXTable::Draw() {
     const int32_t count = static_cast<int32_t>(Lines.size());
     if (Scrollable) {
         if (count - TopLine > VisibleLines)
-            PlainPicture(Game, "scrolldown", L + W - m - 38, T + H - m - 38);
-        if (TopLine != 0) PlainPicture(Game, "scrollup", L + W - m - 38, T + m + 6);
+            PlainPicture(Game, "scrolldown", L + W - m - ScrollColumn, T + H - m - 38);
+        if (TopLine != 0) PlainPicture(Game, "scrollup", L + W - m - ScrollColumn, T + m + 6);
         StretchPicture(Game, "scrollbar",
                        Rect(L + W - m - 32, T + m + 38, L + W - m - 12, T + H - m - 38));
     }
@@ -116,10 +99,10 @@ void TDXTable::Update() {
     const TPoint pos = GetCursorPos();
     const int32_t count = static_cast<int32_t>(Lines.size());
     if (count - TopLine > VisibleLines &&
-        PtInRect(Bounds(L + W - m - 38, T + H - m - 38, ScrollBox, ScrollBox), pos) &&
+        PtInRect(Bounds(L + W - m - ScrollColumn, T + H - m - 38, ScrollBox, ScrollBox), pos) &&
         IsLeftButtonDown())
         SetTopLine(TopLine + 1);
-    if (TopLine != 0 && PtInRect(Bounds(L + W - m - 38, T + m + 6, ScrollBox, ScrollBox), pos) &&
+    if (TopLine != 0 && PtInRect(Bounds(L + W - m - ScrollColumn, T + m + 6, ScrollBox, ScrollBox), pos) &&
         IsLeftButtonDown())
         SetTopLine(TopLine - 1);
 }

@@ -6,9 +6,11 @@
 
 #include "platform/Canvas.h"
 #include "platform/DIB.h"
+#include "widgets/TextLooks.h"
 #include "widgets/Tool.h"
 
 class TStr;
+
 
 class TDXTable : public TDXTool {
 public:

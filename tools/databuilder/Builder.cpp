@@ -12,10 +12,13 @@
 #include "platform/Errors.h"
 #include "platform/PictureFile.h"
 #include "platform/Sound.h"
+#include "data/GameTexts.h"
+#include "tools/databuilder/GameTextSource.h"
 #include "tools/databuilder/MapSource.h"
 #include "tools/databuilder/MenuSource.h"
 #include "tools/databuilder/PictureSource.h"
 #include "tools/databuilder/SoundSource.h"
+#include "tools/databuilder/TextFit.h"
 #include "tools/databuilder/TextSource.h"
 
 namespace fs = std::filesystem;
@@ -38,10 +41,14 @@ template <class T> void CheckUniqueNames(const std::vector<T>& items, const std:
                        "\" (names are compared without regard to letter case)");
 }
 
-void BuildMenus(const std::string& source, const std::string& output) {
+void BuildMenus(const std::string& source, const std::string& output,
+                const std::string& translation) {
     auto menus = ReadMenuFolder(source);
     if (menus.empty()) RaiseError(source + ": no menu definitions (*.toml)");
     CheckUniqueNames(menus, source);
+    if (!translation.empty()) ApplyMenuTranslation(menus, translation);
+    for (const auto& m : menus)
+        CheckMenuFits(m);
     TMenuList list;
     for (const auto& m : menus) {
         TMenuCollectionItem* item = list.Items->Add();
@@ -52,17 +59,34 @@ void BuildMenus(const std::string& source, const std::string& output) {
     list.SaveToFile(output, ResourceName(output));
 }
 
-void BuildTexts(const std::string& source, const std::string& output) {
+void AddTable(TTextList& list, const std::string& name, const std::vector<std::string>& lines) {
+    TTextCollectionItem* item = list.Items->Add();
+    item->SetName(name);
+    for (const auto& line : lines)
+        item->Strings->AddLine(line);
+}
+
+void BuildTexts(const std::string& source, const std::string& output,
+                const std::string& translation) {
     auto tables = ReadTextFolder(source);
     if (tables.empty()) RaiseError(source + ": no text tables (*.txt)");
     CheckUniqueNames(tables, source);
+    if (!translation.empty()) ApplyTextTranslation(tables, translation);
     TTextList list;
     for (const auto& t : tables) {
-        TTextCollectionItem* item = list.Items->Add();
-        item->SetName(t.Name);
-        for (const auto& line : t.Lines)
-            item->Strings->AddLine(line);
+        CheckTableFits(t);
+        AddTable(list, t.Name, t.Lines);
     }
+    list.SaveToFile(output, ResourceName(output));
+}
+
+void BuildGameTexts(const std::string& source, const std::string& output) {
+    const TGameTextSource texts = ReadGameTextSource(source);
+    TTextList list;
+    for (const auto& [key, text] : texts.Texts)
+        AddTable(list, key, {text});
+    AddTable(list, WeaponNamesTable, texts.WeaponNames);
+    AddTable(list, ArmorNamesTable, texts.ArmorNames);
     list.SaveToFile(output, ResourceName(output));
 }
 
@@ -82,19 +106,22 @@ void BuildMaps(const std::string& source, const std::string& output) {
 
 } // namespace
 
-void BuildDataFile(const std::string& source, const std::string& output) {
+void BuildDataFile(const std::string& source, const std::string& output,
+                   const std::string& translation) {
     const std::string ext = fs::path(output).extension().string();
     // Written beside the output and renamed over it, so a failed build never leaves half a file.
     const std::string temp = output + ".part";
     try {
         if (ext == ".dmn")
-            BuildMenus(source, temp);
+            BuildMenus(source, temp, translation);
+        else if (ext == ".dtx" && fs::path(source).extension() == ".toml")
+            BuildGameTexts(source, temp);
         else if (ext == ".dtx")
-            BuildTexts(source, temp);
+            BuildTexts(source, temp, translation);
         else if (ext == ".dma")
             BuildMaps(source, temp);
         else if (ext == ".dgr")
-            WritePictureFile(temp, BuildPictureList(source));
+            WritePictureFile(temp, BuildPictureList(source, translation));
         else if (ext == ".dsn")
             WriteSoundFile(temp, BuildSoundList(source));
         else

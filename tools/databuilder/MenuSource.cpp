@@ -187,6 +187,7 @@ std::string Color(int32_t c) {
 TMenuSource ParseMenuSource(const std::string& text, const std::string& name,
                             const std::string& file) {
     TMenuSource menu;
+    menu.File = file;
     if (!Utf8ToCp1250(name, menu.Name) || menu.Name.empty() || menu.Name.size() > 63)
         RaiseError(file + ": the menu name \"" + name + "\" must be 1 to 63 cp1250 characters");
     toml::table root;
@@ -243,6 +244,36 @@ TMenuSource ReadMenuSource(const std::string& file) {
 
 std::vector<TMenuSource> ReadMenuFolder(const std::string& folder) {
     return ReadSourceFolder<TMenuSource>(folder, ".toml", ReadMenuSource);
+}
+
+void ApplyMenuTranslation(std::vector<TMenuSource>& menus, const std::string& folder) {
+    for (const std::string& file : ListSourceFiles(folder, ".toml")) {
+        const std::string stem = fs::path(file).stem().string();
+        auto menu = std::find_if(menus.begin(), menus.end(), [&](const TMenuSource& m) {
+            return AnsiSameText(Cp1250ToUtf8(m.Name), stem);
+        });
+        if (menu == menus.end()) RaiseError(file + ": there is no menu named \"" + stem + "\"");
+        const toml::table root = ParseTomlFile(file);
+        CheckKeys(root, {"MenuCap", "Caption"}, file);
+        if (const toml::node* node = root.get("MenuCap"))
+            menu->Def.MenuCap = ReadText(*node, 41, file + ": MenuCap");
+        if (const toml::node* node = root.get("Caption")) {
+            const toml::table* captions = node->as_table();
+            if (!captions) RaiseError(file + ": Caption must be a table of button names");
+            for (const auto& [key, value] : *captions) {
+                const std::string where = file + ": Caption." + std::string(key.str());
+                std::string name;
+                Utf8ToCp1250(key.str(), name);
+                auto begin = menu->Def.Buttons.begin();
+                auto end = begin + std::clamp(menu->Def.ButtonCount, 0, MaxMenuButtons);
+                auto button = std::find_if(
+                    begin, end, [&](const TButtonDef& b) { return AnsiSameText(b.Name, name); });
+                if (button == end) RaiseError(where + ": the menu has no button of that Name");
+                button->Caption = ReadText(value, 41, where);
+            }
+        }
+        menu->File = file;
+    }
 }
 
 std::string FormatMenuSource(const TMenuDef& d) {

@@ -9,6 +9,7 @@
 struct TMenuSource {
     std::string Name; // cp1250
     TMenuDef Def;
+    std::string File; // the source its texts came from, for errors
 };
 
 // Errors name the file, the button and the field: a text longer than its field, a number
@@ -17,6 +18,11 @@ TMenuSource ParseMenuSource(const std::string& text, const std::string& name,
                             const std::string& file);
 TMenuSource ReadMenuSource(const std::string& file);
 std::vector<TMenuSource> ReadMenuFolder(const std::string& folder);
+
+// Applies a language's menu texts: NAME.toml of the folder gives the menu NAME a MenuCap and,
+// under [Caption], button captions by button Name. A menu, button or key the menus lack is an
+// error; whatever a file leaves out stays as it was.
+void ApplyMenuTranslation(std::vector<TMenuSource>& menus, const std::string& folder);
 
 // The definition in the source form, every field written out.
 std::string FormatMenuSource(const TMenuDef& def);

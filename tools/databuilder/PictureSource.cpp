@@ -245,10 +245,31 @@ TPictureRecord Render(const TEntry& e, const std::string& svgText, const std::st
     return r;
 }
 
+void ApplyTranslation(TManifest& m, const std::string& file) {
+    const toml::table root = ParseTomlFile(file);
+    for (const auto& [name, node] : root) {
+        const std::string where = file + ": [" + std::string(name.str()) + "]";
+        std::string cp1250;
+        Utf8ToCp1250(name.str(), cp1250);
+        auto entry = std::find_if(m.Entries.begin(), m.Entries.end(), [&](const TEntry& e) {
+            return e.First < 0 && AnsiSameText(e.Name, cp1250);
+        });
+        if (entry == m.Entries.end()) RaiseError(where + ": the manifest has no picture of that name");
+        const TParams params = ReadParams(root, name.str(), file);
+        for (const auto& [key, value] : params) {
+            if (!entry->Params.count(key))
+                RaiseError(where + ": " + key + ": the picture has no param of that name");
+            entry->Params[key] = value;
+        }
+    }
+}
+
 } // namespace
 
-std::vector<TPictureRecord> BuildPictureList(const std::string& manifestFile) {
+std::vector<TPictureRecord> BuildPictureList(const std::string& manifestFile,
+                                             const std::string& translationFile) {
     TManifest m = ReadManifest(manifestFile);
+    if (!translationFile.empty()) ApplyTranslation(m, translationFile);
     const fs::path folder = fs::path(manifestFile).parent_path();
     std::map<std::string, std::string> svgCache;
     auto svgText = [&](const TEntry& e) -> const std::string& {

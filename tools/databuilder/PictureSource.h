@@ -8,4 +8,8 @@
 
 // Reads the manifest and renders every picture. Lists taken by number ("indexed = true") are
 // ordered by number and must leave no number out. Errors name the manifest and the entry.
-std::vector<TPictureRecord> BuildPictureList(const std::string& manifestFile);
+// A translation (a manifest of a language, "" for none) gives pictures other values of their
+// params, by picture name: [sell] label = "SELL". A picture or param the manifest lacks is an
+// error.
+std::vector<TPictureRecord> BuildPictureList(const std::string& manifestFile,
+                                             const std::string& translationFile = "");

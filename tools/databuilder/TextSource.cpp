@@ -20,6 +20,7 @@ size_t CharacterColumn(std::string_view utf8, size_t offset) {
 TTextSource ParseTextSource(const std::string& text, const std::string& name,
                             const std::string& file) {
     TTextSource source;
+    source.File = file;
     if (!Utf8ToCp1250(name, source.Name) || source.Name.empty() || source.Name.size() > 63)
         RaiseError(file + ": the table name \"" + name + "\" must be 1 to 63 cp1250 characters");
     std::string_view rest(text);
@@ -55,6 +56,19 @@ TTextSource ReadTextSource(const std::string& file) {
 
 std::vector<TTextSource> ReadTextFolder(const std::string& folder) {
     return ReadSourceFolder<TTextSource>(folder, ".txt", ReadTextSource);
+}
+
+void ApplyTextTranslation(std::vector<TTextSource>& tables, const std::string& folder) {
+    for (TTextSource& translated : ReadTextFolder(folder)) {
+        auto table = std::find_if(tables.begin(), tables.end(), [&](const TTextSource& t) {
+            return AnsiSameText(t.Name, translated.Name);
+        });
+        if (table == tables.end())
+            RaiseError(translated.File + ": there is no text table named \"" +
+                       Cp1250ToUtf8(translated.Name) + "\" to translate");
+        translated.Name = table->Name;
+        *table = std::move(translated);
+    }
 }
 
 std::string FormatTextSource(const std::vector<std::string>& lines) {

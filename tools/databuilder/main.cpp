@@ -1,18 +1,37 @@
-// databuilder SOURCE OUTPUT: builds one data file of the game from its readable source.
+// databuilder [--font FILE] SOURCE OUTPUT [TRANSLATION]: builds one data file of the game from
+// its readable source, in a language when a translation of the source is given.
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "tools/databuilder/Builder.h"
+#include "tools/databuilder/TextFit.h"
+
+namespace {
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: databuilder [--font FILE] SOURCE OUTPUT [TRANSLATION]\n"
+                 "  OUTPUT .dmn .dtx .dma: SOURCE is a folder of menus, texts or maps\n"
+                 "  OUTPUT .dtx: SOURCE may be a language's program texts (.toml)\n"
+                 "  OUTPUT .dgr .dsn: SOURCE is a picture or sound manifest (.toml)\n"
+                 "  TRANSLATION: a language's folder or manifest of the same kind\n"
+                 "  --font: the game's font file, to measure the texts drawn in it\n");
+    return 2;
+}
+} // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: databuilder SOURCE OUTPUT\n"
-                             "  OUTPUT .dmn .dtx .dma: SOURCE is a folder of menus, texts or maps\n"
-                             "  OUTPUT .dgr .dsn: SOURCE is a picture or sound manifest (.toml)\n");
-        return 2;
+    int first = 1;
+    const char* font = nullptr;
+    if (argc > 2 && std::strcmp(argv[1], "--font") == 0) {
+        font = argv[2];
+        first = 3;
     }
+    const int args = argc - first;
+    if (args != 2 && args != 3) return Usage();
     try {
-        BuildDataFile(argv[1], argv[2]);
+        if (font) UseGameFontFile(font);
+        BuildDataFile(argv[first], argv[first + 1], args == 3 ? argv[first + 2] : "");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "databuilder: %s\n", e.what());
         return 1;

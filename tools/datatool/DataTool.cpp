@@ -16,6 +16,7 @@
 #include "tools/databuilder/Builder.h"
 #include "tools/databuilder/MapSource.h"
 #include "tools/databuilder/MenuSource.h"
+#include "tools/databuilder/TextFit.h"
 #include "tools/databuilder/TextSource.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +26,10 @@ namespace {
 constexpr const char* Usage = "usage: datatool list FILE\n"
                               "       datatool dump FILE NAME\n"
                               "       datatool export FILE.dgr NAME|#INDEX OUT.png\n"
-                              "       datatool build SOURCE OUTPUT\n";
+                              "       datatool build SOURCE OUTPUT [TRANSLATION]\n";
+
+// The game's font beside the tool, which the builder measures the texts drawn in it with.
+constexpr const char* GameFontFile = "data/Font.ttf";
 
 std::string Extension(const std::string& file) {
     std::string ext = fs::path(file).extension().string();
@@ -210,7 +214,7 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
     const std::string command = args.empty() ? "" : args[0];
     const size_t n = args.size();
     const bool ok = (command == "list" && n == 2) || (command == "dump" && n == 3) ||
-                    (command == "export" && n == 4) || (command == "build" && n == 3);
+                    (command == "export" && n == 4) || (command == "build" && (n == 3 || n == 4));
     if (!ok) {
         err << Usage;
         return 2;
@@ -222,8 +226,10 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
             DumpItem(args[1], args[2], out);
         else if (command == "export")
             ExportPicture(args[1], args[2], args[3]);
-        else
-            BuildDataFile(args[1], args[2]);
+        else {
+            if (fs::exists(GameFontFile)) UseGameFontFile(GameFontFile);
+            BuildDataFile(args[1], args[2], n == 4 ? args[3] : "");
+        }
     } catch (const std::bad_alloc&) {
         err << "datatool: " << args[1] << ": out of memory (a damaged file?)\n";
         return 1;

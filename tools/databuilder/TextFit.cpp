@@ -1,0 +1,184 @@
+#include "tools/databuilder/TextFit.h"
+
+#include <cmath>
+
+#include "data/GameTexts.h"
+#include "platform/Cp1250.h"
+#include "platform/Errors.h"
+#include "platform/Text.h"
+#include "platform/TextRender.h"
+#include "tools/databuilder/MenuSource.h"
+#include "tools/databuilder/TextSource.h"
+#include "widgets/TextLooks.h"
+
+namespace {
+
+constexpr const char* GameFace = "StarTrekGen HV BT";
+// A caption keeps this far from either side of its button, clear of the button's rim.
+constexpr int CaptionRim = 6;
+
+bool GameFontRegistered = false;
+
+// A line the program composes, as wide as it can get, and the room it has on the screen.
+// {Key} stands for a text of the program's table; {Name} for every item name in turn.
+struct TTextFit {
+    const char* Face;
+    int Size;
+    TFontStyles Style;
+    int Width;
+    const char* Line;
+};
+
+// Each line as wide as the program makes it: the largest figures the catalogue and the
+// settings give, in the font and the room of the place it is drawn.
+constexpr TTextFit GameTextFits[] = {
+    // Banners over the 340-pixel box in the middle of the screen.
+    {GameFace, 24, fsBold, 340, "{Loading}"},
+    {GameFace, 24, fsBold, 340, "{Closing}"},
+    // The caption of the story's and the briefing's button, 130 wide less its rim.
+    {GameFace, 16, 0, 118, "{Next}"},
+    // The member's name field: 300 wide less its 15-pixel margins.
+    {GameFace, 14, 0, 270, "{FirstMemberName}"},
+    {GameFace, 14, 0, 270, "{SecondMemberName}"},
+    // An item's figures inside its 130-pixel box, from 5 pixels in.
+    {"Arial CE", 8, fsBold, 125, "{Protection}85"},
+    {"Arial CE", 8, fsBold, 125, "{Damage}45"},
+    {"Arial CE", 8, fsBold, 125, "{FireRate}10{FireRateUnit}"},
+    {"Arial CE", 8, fsBold, 125, "{Price}15000"},
+    // The finance and name lines of the 260-pixel strip.
+    {GameFace, 12, 0, 260, "{Finance}999999{MoneyUnit}"},
+    {GameFace, 10, 0, 260, "{Selected}{Name}"},
+    {GameFace, 10, 0, 260, "{Selected}{NoItem}"},
+    // The research table's lines, clear of its scroll buttons.
+    {"Arial CE", 10, 0, 300, "{ExpectedProtection}51 - 119"},
+    {"Arial CE", 10, 0, 300, "{ExpectedDamage}27 - 63"},
+    {"Arial CE", 10, 0, 300, "{ExpectedPrice}9000 - 21000"},
+    {"Arial CE", 10, 0, 300, "{ResearchCost}10000"},
+    // The options screen's group boxes, and each label with the value on its line.
+    {GameFace, 14, fsBold, 173, "{SpeedGroup}"},
+    {GameFace, 14, fsBold, 152, "{VolumeGroup}"},
+    {GameFace, 14, fsBold, 173, "{DisplayGroup}"},
+    {"Arial Black", 12, fsItalic, 130, "{Movement}  10"},
+    {"Arial Black", 12, fsItalic, 130, "{Animation}  10"},
+    {"Arial Black", 12, fsItalic, 150, "{Acceleration}  {Off}"},
+    {"Arial Black", 12, fsItalic, 150, "{FullScreen}  {Off}"},
+    {"Arial Black", 12, fsItalic, 150, "{FrameRate}  {Off}"},
+    {"Arial Black", 12, fsItalic, 112, "{Sound}  10"},
+    {"Arial Black", 12, fsItalic, 112, "{Music}  10"},
+    // The overlays: frame rate and actor count from the left, the hint from x 305.
+    {GameFace, 12, 0, 295, "{FrameRateOverlay}1000"},
+    {GameFace, 12, 0, 630, "{ActorCountOverlay}4096"},
+    {"Arial", 10, 0, 330, "{FullScreenHint}"},
+};
+
+
+TFont FontOf(const std::string& face, int size, TFontStyles style) {
+    return TFont{.Name = face, .Size = size, .Style = style};
+}
+
+std::string Quoted(const std::string& cp1250) {
+    return "\"" + Cp1250ToUtf8(cp1250) + "\"";
+}
+
+void CheckWidth(const std::string& face, int size, TFontStyles style, const std::string& text,
+                int room, const std::string& where, const std::string& what) {
+    const int width = MeasuredWidth(face, size, style, text);
+    if (width > room)
+        RaiseError(where + ": " + what + " " + Quoted(text) + " is " + std::to_string(width) +
+                   " pixels wide; it has room for " + std::to_string(room));
+}
+
+const TTextLook& LookOfTable(const std::string& name, TRect& bounds) {
+    const std::string lower = AnsiLowerCase(name);
+    if (lower == "story") {
+        bounds = StoryTableBounds;
+        return TextLooks[StoryLook];
+    }
+    if (lower == "info") {
+        bounds = InfoTableBounds;
+        return TextLooks[InfoLook];
+    }
+    bounds = BriefingTableBounds;
+    return TextLooks[BriefingLook];
+}
+
+// {Key} by its text, the key's Czech text when texts lacks it; {Name} by name.
+std::string Expand(const std::string& line, const std::map<std::string, std::string>& texts,
+                   const std::string& name) {
+    std::string out;
+    for (size_t i = 0; i < line.size();) {
+        const size_t close = line[i] == '{' ? line.find('}', i) : std::string::npos;
+        if (close == std::string::npos) {
+            out += line[i++];
+            continue;
+        }
+        const std::string key = line.substr(i + 1, close - i - 1);
+        i = close + 1;
+        if (key == "Name") {
+            out += name;
+        } else if (auto found = texts.find(key); found != texts.end()) {
+            out += found->second;
+        } else if (const TGameTextEntry* entry = FindGameText(key)) {
+            out += entry->Czech;
+        } else {
+            RaiseError("the program's line \"" + line + "\" names an unknown text {" + key + "}");
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void UseGameFontFile(const std::string& fontFile) {
+    if (!AddFontResource(fontFile)) RaiseError(fontFile + ": cannot read the font");
+    GameFontRegistered = true;
+}
+
+int MeasuredWidth(const std::string& face, int size, TFontStyles style, const std::string& text) {
+    if (!GameFontRegistered && AnsiLowerCase(face) == AnsiLowerCase(GameFace))
+        RaiseError(std::string("texts drawn in ") + GameFace +
+                   " are measured with the game's font file: give it with --font");
+    return MeasureText(FontOf(face, size, style), text);
+}
+
+void CheckMenuFits(const TMenuSource& menu) {
+    const TMenuDef& d = menu.Def;
+    CheckWidth(d.FntName, d.FntSize, 0, d.MenuCap, d.Width, menu.File, "MenuCap");
+    for (int k = 0; k < d.ButtonCount && k < MaxMenuButtons; ++k) {
+        const TButtonDef& b = d.Buttons[k];
+        if (b.Caption.empty()) continue;
+        CheckWidth(b.FntName, b.FntSize, 0, b.Caption, b.Width - 2 * CaptionRim, menu.File,
+                   "Button " + std::to_string(k + 1) + " (" + Cp1250ToUtf8(b.Name) + ") Caption");
+    }
+}
+
+void CheckTableFits(const TTextSource& table) {
+    TRect bounds;
+    const TTextLook& look = LookOfTable(table.Name, bounds);
+    const TFont font = FontOf(look.Face, look.Size, look.Style);
+    // Laid out as the table draws itself: rows from one and a half "M" in, one "H" and a third
+    // apart; when they do not all fit, the scroll buttons take the right of the text area.
+    const int h = FontHeight(font);
+    const int lineHeight = h + h / 3;
+    const int m = look.Margin;
+    const int width = bounds.Right;
+    const int height = bounds.Bottom;
+    const int visible = lineHeight > 0 ? (height - 2 * m) / lineHeight : 0;
+    const int indent = m + static_cast<int>(std::nearbyint(1.5 * MeasureText(font, "M")));
+    const bool scrolls = static_cast<int>(table.Lines.size()) > visible;
+    const int room = width - m - indent - (scrolls ? ScrollColumn : 0);
+    for (size_t i = 0; i < table.Lines.size(); ++i)
+        CheckWidth(look.Face, look.Size, look.Style, table.Lines[i], room,
+                   table.File + ":" + std::to_string(i + 1), "the line");
+}
+
+void CheckGameTextFits(const std::map<std::string, std::string>& texts,
+                       const std::vector<std::string>& names, const std::string& where) {
+    for (const TTextFit& fit : GameTextFits) {
+        const std::string line = fit.Line;
+        const bool perName = line.find("{Name}") != std::string::npos;
+        for (const std::string& name : perName ? names : std::vector<std::string>{""})
+            CheckWidth(fit.Face, fit.Size, fit.Style, Expand(line, texts, name), fit.Width, where,
+                       "the line " + line);
+    }
+}

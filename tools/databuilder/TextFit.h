@@ -1,0 +1,28 @@
+// Whether texts fit where the game draws them, measured with the fonts the screen uses: menu
+// captions in their buttons, text table lines in their tables, the program's own lines in
+// their boxes. Each check raises an error that names the source file and the field.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Canvas.h"
+
+struct TMenuSource;
+struct TTextSource;
+
+// Registers the game's own font file, so that its face measures as on the screen. Until then a
+// check that needs that face raises an error instead of measuring another font.
+void UseGameFontFile(const std::string& fontFile);
+
+int MeasuredWidth(const std::string& face, int size, TFontStyles style, const std::string& text);
+
+// Every button's caption within its button less a rim, the caption within the menu's width.
+void CheckMenuFits(const TMenuSource& menu);
+// Every line within the text area of the table that shows it ("Story", "Info", or a briefing),
+// clear of the scroll buttons when the table needs them.
+void CheckTableFits(const TTextSource& table);
+// The program's lines with these texts (by key, cp1250; a key not given takes its Czech text)
+// and item names, each in its box. where names the source of the texts.
+void CheckGameTextFits(const std::map<std::string, std::string>& texts,
+                       const std::vector<std::string>& names, const std::string& where);
