@@ -133,19 +133,17 @@ first() { awk -F'\t' -v w="$1" '$1 == w { print $2; exit }' "$CLOCK" 2>/dev/null
 printf 'first frame presented after start\t%s\t60\tms\n' "$(first "first frame")"
 printf 'first picture (main menu) presented after start\t%s\t\tms\n' "$(first "first picture")"
 
-# Scale 3, where the program has the option.
-if (cd "$WORK/game" && timeout 5 ./game --help 2>&1 | grep -q -- '--scale'); then
-    if X_SCALE=3 x_start "$WORK/game" --scale 3; then
-        X_SCALE=3
-        x_go_to_mission
-        x_move 632 240
-        sleep 1.5
-        measure_walking "mission walking at --scale 3" 12
-        X_SCALE=1
-        x_key Escape
-        x_wait_exit 5
-        x_stop
-    fi
+# Scale 3.
+if X_SCALE=3 x_start "$WORK/game" --scale 3; then
+    X_SCALE=3
+    x_go_to_mission
+    x_move 632 240
+    sleep 1.5
+    measure_walking "mission walking at --scale 3" 12
+    X_SCALE=1
+    x_key Escape
+    x_wait_exit 5
+    x_stop
 else
     printf 'mission walking at --scale 3 (%% of a core)\t\t12\t%%\n'
 fi

@@ -24,7 +24,8 @@ if [ -z "${GAME_IN_X:-}" ]; then
         fi
     done
     [ -x "$OUT/kelvora" ] && [ -d "$OUT/data" ] || { echo "no kelvora or data/ in $OUT"; exit 1; }
-    exec env GAME_IN_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$OUT"
+    # Room for the window at scale 2.
+    exec env GAME_IN_X=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$OUT"
 fi
 
 WORK=$(mktemp -d)
@@ -238,5 +239,31 @@ x_wait_exit 10
 check "the game ends with status 0 (got $GAME_STATUS)" test "$GAME_STATUS" = 0
 check "no sanitizer report and no error message" \
     bash -c "! grep -qE 'ERROR: |runtime error|^error' '$SHOTS/game.out'"
+
+# Once more at --scale 2: the window is twice the size, sharp, and a click at a button's
+# scaled place chooses it.
+STEP="scale 2"
+X_SCALE=2
+x_start "$GAME" --scale 2 || { fail "the game did not open its window at --scale 2"; exit 1; }
+size=$(xwininfo -id "$WID" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+check "the window is 1280 x 976 (got $size)" test "$size" = 1280x976
+park
+x_shot scaled_main
+convert "$SHOTS/scaled_main.png" -sample 50% "$SHOTS/scaled_half.png"
+check "halved, it is the menu at scale 1 (but for the frame-rate overlay, now off)" \
+    lt "$(x_diff main scaled_half 0 0 640 480)" 3000
+# Nearest-neighbour: every 2 x 2 block of window pixels is one back-surface pixel.
+convert "$SHOTS/scaled_main.png" -crop 1280x960+0+0 +repage -sample 50% -sample 200% "$SHOTS/scaled_blocks.png"
+check "each back-surface pixel is a sharp 2 x 2 block" \
+    lt "$(compare -metric AE "$SHOTS/scaled_main.png[1280x960+0+0]" "$SHOTS/scaled_blocks.png" null: 2>&1 | cut -d' ' -f1)" 1
+x_press 320 324 # Informace, at (641, 649) in the window
+park
+x_shot scaled_info
+check "the click at the scaled button opens the information" \
+    gt "$(x_diff scaled_main scaled_info 500 40 760 680)" 80000
+x_key Escape
+x_wait_exit 10
+check "the scaled game ends with status 0 (got $GAME_STATUS)" test "$GAME_STATUS" = 0
+X_SCALE=1
 
 echo "end-to-end: all checks passed"
