@@ -6,20 +6,30 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")" && pwd)
 JOBS=$(nproc)
 
-PACKAGES=(build-essential cmake ninja-build pkg-config
-          libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libpng-dev libjpeg-dev
-          libtomlplusplus-dev librsvg2-dev libcairo2-dev
-          libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-          fonts-liberation2 fonts-play fonts-paratype xvfb xdotool x11-utils imagemagick)
+# What building and playing need: the tools, the libraries and the faces the game asks for.
+PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config fontconfig
+               libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libpng-dev libjpeg-dev
+               libtomlplusplus-dev librsvg2-dev libcairo2-dev
+               fonts-liberation2 fonts-play fonts-paratype)
+# What the tests, the fuzzing and the benchmarks add.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
+               xvfb xdotool x11-utils imagemagick file desktop-file-utils appstream lintian)
 
-install_packages() {
+install_packages() { # PACKAGE...
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return
     local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "Missing packages. As root, run:" >&2
+            echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
+            exit 1
+        fi
+        sudo="sudo"
+    fi
     echo "Installing: ${missing[*]}"
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
@@ -27,21 +37,22 @@ install_packages() {
 
 case "${1:-}" in
 play)
-    install_packages
+    install_packages "${PLAY_PACKAGES[@]}"
     cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_TESTS=OFF -DGAME_BENCH=OFF
     cmake --build "$ROOT/build" -j "$JOBS"
     cd "$ROOT/build/out" && exec ./kelvora
     ;;
 test)
-    install_packages
+    install_packages "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     # The data readers are fuzzed first, so that the test summary is the last thing printed.
     bash "$ROOT/fuzz/run.sh" "${FUZZ_SECONDS:-60}" "$ROOT/build-fuzz"
-    cmake -S "$ROOT" -B "$ROOT/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_SANITIZE=ON
+    cmake -S "$ROOT" -B "$ROOT/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_SANITIZE=ON \
+        -DGAME_WERROR=ON
     cmake --build "$ROOT/build-test" -j "$JOBS"
     ctest --test-dir "$ROOT/build-test" --output-on-failure -j "$JOBS" --timeout 1200
     ;;
 bench)
-    install_packages
+    install_packages "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     cmake -S "$ROOT" -B "$ROOT/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_TESTS=OFF
     cmake --build "$ROOT/build-bench" -j "$JOBS"
     bash "$ROOT/bench/run.sh" "$ROOT/build-bench"

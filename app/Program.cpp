@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     {
         TF form;
         if (form.Handle()) {
+            form.SetIcon("data/Icon.png");
             form.Show();
             if (start.FullScreen) form.ToggleFullScreen();
             Application::Run(form, form.DXTimer);

@@ -5,7 +5,10 @@
 #include <algorithm>
 
 #include "platform/Application.h"
+#include "platform/ByteStream.h"
 #include "platform/Cp1250.h"
+#include "platform/Errors.h"
+#include "platform/PictureFile.h"
 #include "platform/Display.h"
 #include "platform/PlatformState.h"
 
@@ -48,6 +51,23 @@ TDXForm::~TDXForm() {
     if (!FWindow) return;
     if (PlatformState::MainWindow() == FWindow) PlatformState::SetMainWindow(nullptr);
     SDL_DestroyWindow(static_cast<SDL_Window*>(FWindow));
+}
+
+void TDXForm::SetIcon(const std::string& pngFile) {
+    auto* window = static_cast<SDL_Window*>(FWindow);
+    if (!window) return;
+    TRgbaImage image;
+    try {
+        image = DecodePng(ReadWholeFile(pngFile));
+    } catch (const EGameError&) {
+        return; // the desktop's icon stays: nothing the game needs
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(image.Rgba.data(), image.Width,
+                                                           image.Height, 32, image.Width * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 void TDXForm::Show() {

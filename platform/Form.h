@@ -27,6 +27,8 @@ public:
     virtual void FormKeyPress(char key) { (void)key; }
 
     void Show();
+    // The window's icon from a PNG file; without the file, or headless, nothing changes.
+    void SetIcon(const std::string& pngFile);
     void Close() { FClosed = true; }
     bool Closed() const { return FClosed; }
     bool Focused() const;

@@ -21,9 +21,10 @@ x_copy_out() { # OUT DEST
 # Starts ./kelvora in folder $1 as a player would, with the given options, and waits for its
 # window and its first frames. GAME_STARTED_NS is the real-time clock just before it started;
 # X_PRELOAD names a library loaded into the game alone (the benchmark's frame clock).
+# X_PROGRAM is the program to start instead of ./kelvora (an installed one).
 x_start() { # DIR [OPTION...]
     (cd "$1" && GAME_STARTED_NS=$(date +%s%N) && export GAME_STARTED_NS &&
-        exec env ${X_PRELOAD:+LD_PRELOAD="$X_PRELOAD"} ./kelvora "${@:2}") \
+        exec env ${X_PRELOAD:+LD_PRELOAD="$X_PRELOAD"} "${X_PROGRAM:-./kelvora}" "${@:2}") \
         >"$SHOTS/game.out" 2>&1 &
     GAME_PID=$!
     WID=""

@@ -8,6 +8,7 @@
 #include "data/MapList.h"
 #include "data/MenuList.h"
 #include "data/TextList.h"
+#include "platform/ByteStream.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
 #include "platform/PictureFile.h"
@@ -18,6 +19,8 @@
 #include "tools/databuilder/MenuSource.h"
 #include "tools/databuilder/PictureSource.h"
 #include "tools/databuilder/SoundSource.h"
+#include "tools/databuilder/SvgRaster.h"
+#include "tools/databuilder/TextFile.h"
 #include "tools/databuilder/TextFit.h"
 #include "tools/databuilder/TextSource.h"
 
@@ -134,4 +137,8 @@ void BuildDataFile(const std::string& source, const std::string& output,
     std::error_code ec;
     fs::rename(temp, output, ec);
     if (ec) RaiseError(output + ": cannot write: " + ec.message());
+}
+
+void RenderSvgFile(const std::string& source, const std::string& output, int size) {
+    WriteWholeFile(output, EncodePng(RasterizeSvg(ReadTextFile(source, source), size, size, source)));
 }

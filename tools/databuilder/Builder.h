@@ -13,3 +13,5 @@
 // Builds the file; on any error raises EGameError and leaves an existing output as it was.
 void BuildDataFile(const std::string& source, const std::string& output,
                    const std::string& translation = "");
+// An SVG picture as a PNG file SIZE pixels square (0: the picture's own size).
+void RenderSvgFile(const std::string& source, const std::string& output, int size);

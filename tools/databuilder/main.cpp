@@ -1,7 +1,9 @@
 // databuilder [--font FILE] SOURCE OUTPUT [TRANSLATION]: builds one data file of the game from
 // its readable source, in a language when a translation of the source is given.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <exception>
 
 #include "tools/databuilder/Builder.h"
@@ -14,6 +16,7 @@ int Usage() {
                  "  OUTPUT .dmn .dtx .dma: SOURCE is a folder of menus, texts or maps\n"
                  "  OUTPUT .dtx: SOURCE may be a language's program texts (.toml)\n"
                  "  OUTPUT .dgr .dsn: SOURCE is a picture or sound manifest (.toml)\n"
+                 "  OUTPUT .png: SOURCE is an SVG picture, the third argument its size\n"
                  "  TRANSLATION: a language's folder or manifest of the same kind\n"
                  "  --font: the game's font file, to measure the texts drawn in it\n");
     return 2;
@@ -31,7 +34,11 @@ int main(int argc, char** argv) {
     if (args != 2 && args != 3) return Usage();
     try {
         if (font) UseGameFontFile(font);
-        BuildDataFile(argv[first], argv[first + 1], args == 3 ? argv[first + 2] : "");
+        const std::string output = argv[first + 1];
+        if (output.size() > 4 && output.compare(output.size() - 4, 4, ".png") == 0)
+            RenderSvgFile(argv[first], output, args == 3 ? std::atoi(argv[first + 2]) : 0);
+        else
+            BuildDataFile(argv[first], output, args == 3 ? argv[first + 2] : "");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "databuilder: %s\n", e.what());
         return 1;
