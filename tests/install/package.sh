@@ -41,6 +41,8 @@ the font's licence beside it|share/kelvora/data/Font-OFL\.txt
 the desktop entry|share/applications/kelvora\.desktop
 the scalable icon|share/icons/hicolor/scalable/apps/kelvora\.svg
 the 48 px icon|share/icons/hicolor/48x48/apps/kelvora\.png
+the 64 px icon|share/icons/hicolor/64x64/apps/kelvora\.png
+the 128 px icon|share/icons/hicolor/128x128/apps/kelvora\.png
 the 256 px icon|share/icons/hicolor/256x256/apps/kelvora\.png
 the AppStream metadata|share/metainfo/org\.kelvora\.Kelvora\.metainfo\.xml
 the manual page|share/man/man6/kelvora\.6\.gz
@@ -52,6 +54,9 @@ TABLE
 dpkg-deb -x "$DEB" "$WORK/root"
 check "the desktop entry validates" desktop-file-validate "$WORK/root/usr/share/applications/kelvora.desktop"
 check "the desktop entry starts kelvora" grep -q '^Exec=kelvora ' "$WORK/root/usr/share/applications/kelvora.desktop"
+for size in 48 64 128 256; do
+    check "the ${size} px icon is ${size} x ${size}" bash -c "file '$WORK/root/usr/share/icons/hicolor/${size}x${size}/apps/kelvora.png' | grep -q '${size} x ${size},'"
+done
 check "the AppStream metadata validates" appstreamcli validate --no-net \
     "$WORK/root/usr/share/metainfo/org.kelvora.Kelvora.metainfo.xml"
 if command -v lintian >/dev/null; then
