@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/ComponentStream.h"
+#include "data/DataList.h"
 
 class TCustomMapList;
 
@@ -34,50 +35,19 @@ public:
     const std::unique_ptr<TCMap> Map;
 };
 
-class TMapCollection : public TStreamedCollection {
+class TMapCollection : public TDataCollection<TMapCollectionItem, TCustomMapList> {
 public:
-    explicit TMapCollection(TCustomMapList* owner = nullptr) : FOwner(owner) {}
-    TCustomMapList* Owner() const { return FOwner; }
-
-    TMapCollectionItem* Add() { return static_cast<TMapCollectionItem*>(THashCollection::Add()); }
-    TMapCollectionItem* Item(int32_t index) const {
-        return static_cast<TMapCollectionItem*>(THashCollection::Item(index));
-    }
-    TMapCollectionItem* Find(std::string_view name) const { return Item(IndexOf(name)); }
+    using TDataCollection::TDataCollection;
     const char* HolderClassName() const override { return "TMapCollectionComponent"; }
-
-protected:
-    std::unique_ptr<TStreamedItem> NewStreamedItem() override {
-        return std::make_unique<TMapCollectionItem>();
-    }
-
-private:
-    TCustomMapList* FOwner;
 };
 
-class TCustomMapList {
+class TCustomMapList : public TDataList<TMapCollection> {
 public:
     // The list's collection is published as "items" (lower case) where the other lists say
     // "Items"; the data files name only their root's "List", so the C++ member is Items for all.
     static constexpr const char* ItemsPropertyName = "items";
 
-    TCustomMapList() : Items(std::make_unique<TMapCollection>(this)) {}
-    virtual ~TCustomMapList() = default;
-    TCustomMapList(const TCustomMapList&) = delete;
-    TCustomMapList& operator=(const TCustomMapList&) = delete;
-
-    void SetItems(const TMapCollection& items) { Items->Assign(items); }
-    void LoadFromFile(const std::string& fileName) { Items->LoadFromFile(fileName); }
-    void LoadFromStream(TStream& stream) { Items->LoadFromStream(stream); }
-    void SaveToFile(const std::string& fileName, const std::string& resourceName) const {
-        Items->SaveToFile(fileName, resourceName);
-    }
-    void SaveToStream(TStream& stream, const std::string& resourceName) const {
-        Items->SaveToStream(stream, resourceName);
-    }
-    void Clear() { Items->Clear(); }
-
-    const std::unique_ptr<TMapCollection> Items;
+    TCustomMapList() : TDataList(std::make_unique<TMapCollection>(this)) {}
 };
 
 class TMapList : public TCustomMapList {};

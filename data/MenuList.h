@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/ComponentStream.h"
+#include "data/DataList.h"
 
 class TCustomMenuList;
 
@@ -34,47 +35,15 @@ public:
     const std::unique_ptr<TMenuD> Menu;
 };
 
-class TMenuCollection : public TStreamedCollection {
+class TMenuCollection : public TDataCollection<TMenuCollectionItem, TCustomMenuList> {
 public:
-    explicit TMenuCollection(TCustomMenuList* owner = nullptr) : FOwner(owner) {}
-    TCustomMenuList* Owner() const { return FOwner; }
-
-    TMenuCollectionItem* Add() { return static_cast<TMenuCollectionItem*>(THashCollection::Add()); }
-    TMenuCollectionItem* Item(int32_t index) const {
-        return static_cast<TMenuCollectionItem*>(THashCollection::Item(index));
-    }
-    TMenuCollectionItem* Find(std::string_view name) const { return Item(IndexOf(name)); }
+    using TDataCollection::TDataCollection;
     const char* HolderClassName() const override { return "TmenuCollectionComponent"; }
-
-protected:
-    std::unique_ptr<TStreamedItem> NewStreamedItem() override {
-        return std::make_unique<TMenuCollectionItem>();
-    }
-
-private:
-    TCustomMenuList* FOwner;
 };
 
-class TCustomMenuList {
+class TCustomMenuList : public TDataList<TMenuCollection> {
 public:
-    TCustomMenuList() : Items(std::make_unique<TMenuCollection>(this)) {}
-    virtual ~TCustomMenuList() = default;
-    TCustomMenuList(const TCustomMenuList&) = delete;
-    TCustomMenuList& operator=(const TCustomMenuList&) = delete;
-
-    // Copies the given items into the owned collection.
-    void SetItems(const TMenuCollection& items) { Items->Assign(items); }
-    void LoadFromFile(const std::string& fileName) { Items->LoadFromFile(fileName); }
-    void LoadFromStream(TStream& stream) { Items->LoadFromStream(stream); }
-    void SaveToFile(const std::string& fileName, const std::string& resourceName) const {
-        Items->SaveToFile(fileName, resourceName);
-    }
-    void SaveToStream(TStream& stream, const std::string& resourceName) const {
-        Items->SaveToStream(stream, resourceName);
-    }
-    void Clear() { Items->Clear(); }
-
-    const std::unique_ptr<TMenuCollection> Items;
+    TCustomMenuList() : TDataList(std::make_unique<TMenuCollection>(this)) {}
 };
 
 class TMenuList : public TCustomMenuList {};

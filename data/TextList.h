@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/ComponentStream.h"
+#include "data/DataList.h"
 
 class TCustomTextList;
 class TTextCollectionItem;
@@ -53,46 +54,15 @@ public:
     const std::unique_ptr<TStr> Strings;
 };
 
-class TTextCollection : public TStreamedCollection {
+class TTextCollection : public TDataCollection<TTextCollectionItem, TCustomTextList> {
 public:
-    explicit TTextCollection(TCustomTextList* owner = nullptr) : FOwner(owner) {}
-    TCustomTextList* Owner() const { return FOwner; }
-
-    TTextCollectionItem* Add() { return static_cast<TTextCollectionItem*>(THashCollection::Add()); }
-    TTextCollectionItem* Item(int32_t index) const {
-        return static_cast<TTextCollectionItem*>(THashCollection::Item(index));
-    }
-    TTextCollectionItem* Find(std::string_view name) const { return Item(IndexOf(name)); }
+    using TDataCollection::TDataCollection;
     const char* HolderClassName() const override { return "TTextCollectionComponent"; }
-
-protected:
-    std::unique_ptr<TStreamedItem> NewStreamedItem() override {
-        return std::make_unique<TTextCollectionItem>();
-    }
-
-private:
-    TCustomTextList* FOwner;
 };
 
-class TCustomTextList {
+class TCustomTextList : public TDataList<TTextCollection> {
 public:
-    TCustomTextList() : Items(std::make_unique<TTextCollection>(this)) {}
-    virtual ~TCustomTextList() = default;
-    TCustomTextList(const TCustomTextList&) = delete;
-    TCustomTextList& operator=(const TCustomTextList&) = delete;
-
-    void SetItems(const TTextCollection& items) { Items->Assign(items); }
-    void LoadFromFile(const std::string& fileName) { Items->LoadFromFile(fileName); }
-    void LoadFromStream(TStream& stream) { Items->LoadFromStream(stream); }
-    void SaveToFile(const std::string& fileName, const std::string& resourceName) const {
-        Items->SaveToFile(fileName, resourceName);
-    }
-    void SaveToStream(TStream& stream, const std::string& resourceName) const {
-        Items->SaveToStream(stream, resourceName);
-    }
-    void Clear() { Items->Clear(); }
-
-    const std::unique_ptr<TTextCollection> Items;
+    TCustomTextList() : TDataList(std::make_unique<TTextCollection>(this)) {}
 };
 
 class TTextList : public TCustomTextList {};
