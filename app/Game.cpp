@@ -48,24 +48,15 @@ void DrawPanel(TDXTool* panel) {
 
 } // namespace
 
-TGAME::TGAME(TF* form) {
+TGAME::TGAME(TF* form)
+    : TGameLists{&form->NGImages, &form->CommonImages, &form->IGImages,    &form->AgentFrames,
+                 &form->Base,     &form->GEImages,     &form->Faces,       &form->CommonWaves,
+                 &form->IGSounds, &form->MenuList,     &form->CommonTexts, &form->MapList} {
     ShowCursor(false);
     Form = form;
     DxDraw = &form->DxDraw;
     DXSound = &form->DXSound;
     DXInput = &form->DXInput;
-    NGImages = &form->NGImages;
-    CommonImages = &form->CommonImages;
-    IGImages = &form->IGImages;
-    AgentFrames = &form->AgentFrames;
-    Base = &form->Base;
-    GEImages = &form->GEImages;
-    Faces = &form->Faces;
-    CommonWaves = &form->CommonWaves;
-    IGSounds = &form->IGSounds;
-    MenuList = &form->MenuList;
-    CommonTexts = &form->CommonTexts;
-    MapList = &form->MapList;
     try {
         LoadResources(ResourcesCommon);
         LoadResources(ResourcesMenuScreens);
@@ -73,7 +64,7 @@ TGAME::TGAME(TF* form) {
         LoadSettings();
         // The colour table of the picture lists only matters to a palette display; this one
         // has 16 bits per pixel.
-        Menu = new TDXMenu(this, DxDraw, DXSound, Lists());
+        Menu = new TDXMenu(this, DxDraw, DXSound, *this);
         Cursor = new TDXCursor(this);
         Panel = new TDXTool(this, TRect{0, 0, 0, 0});
         Menu->Active = true;
@@ -103,11 +94,6 @@ void TGAME::FreeOwned() {
     Menu = nullptr;
     delete Panel;
     Panel = nullptr;
-}
-
-TGameLists TGAME::Lists() const {
-    return TGameLists{NGImages, CommonImages, IGImages, AgentFrames, Base,        GEImages,
-                      Faces,    CommonWaves,  IGSounds, MenuList,    CommonTexts, MapList};
 }
 
 std::optional<int> TGAME::ActorCount() const {

@@ -62,23 +62,24 @@ inline constexpr int32_t NewGameBack = 3;
 inline constexpr int32_t LoadGameBack = 11;
 inline constexpr int32_t InformationBack = 2;
 
-// The block of twelve list references, in this order, as the menu and the in-game object take it.
+// The block of twelve list references, in this order: the game object holds it, the menu is given
+// it and the in-game object copies it.
 struct TGameLists {
-    TDXImageList* NGImages;
-    TDXImageList* CommonImages;
-    TDXImageList* IGImages;
-    TDXImageList* AgentFrames;
-    TDXImageList* Base;
-    TDXImageList* GEImages;
-    TDXImageList* Faces;
-    TDXWaveList* CommonWaves;
-    TDXWaveList* IGSounds;
-    TMenuList* MenuList;
-    TTextList* CommonTexts;
-    TMapList* MapList;
+    TDXImageList* NGImages = nullptr;
+    TDXImageList* CommonImages = nullptr;
+    TDXImageList* IGImages = nullptr;
+    TDXImageList* AgentFrames = nullptr;
+    TDXImageList* Base = nullptr;
+    TDXImageList* GEImages = nullptr;
+    TDXImageList* Faces = nullptr;
+    TDXWaveList* CommonWaves = nullptr;
+    TDXWaveList* IGSounds = nullptr;
+    TMenuList* MenuList = nullptr;
+    TTextList* CommonTexts = nullptr;
+    TMapList* MapList = nullptr;
 };
 
-class TGAME {
+class TGAME : public TGameLists {
 public:
     explicit TGAME(TF* form);
     ~TGAME();
@@ -88,18 +89,6 @@ public:
     TDXDraw* DxDraw;
     TDXSound* DXSound;
     TDXInput* DXInput;
-    TDXImageList* NGImages;
-    TDXImageList* CommonImages;
-    TDXImageList* IGImages;
-    TDXImageList* AgentFrames;
-    TDXImageList* Base;
-    TDXImageList* GEImages;
-    TDXImageList* Faces;
-    TDXWaveList* CommonWaves;
-    TDXWaveList* IGSounds;
-    TMenuList* MenuList;
-    TTextList* CommonTexts;
-    TMapList* MapList;
     TF* Form;
     TDXMenu* Menu = nullptr;
     TDXCursor* Cursor = nullptr;
@@ -109,7 +98,6 @@ public:
     TIngame* Ingame = nullptr;
     uint16_t FrameTime = 0;
 
-    TGameLists Lists() const;
     void LoadResources(uint8_t group);
     void SetState(uint8_t state);
     void Draw();

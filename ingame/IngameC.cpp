@@ -12,22 +12,10 @@
 #include "widgets/Panels.h"
 #include "widgets/Tool.h"
 
-TIngame::TIngame(TGAME* game, TGameStart start) : Game(game) {
+TIngame::TIngame(TGAME* game, TGameStart start) : TGameLists(*game), Game(game) {
     DxDraw = game->DxDraw;
     DXSound = game->DXSound;
     DXInput = game->DXInput;
-    NGImages = game->NGImages;
-    CommonImages = game->CommonImages;
-    IGImages = game->IGImages;
-    AgentFrames = game->AgentFrames;
-    Base = game->Base;
-    GEImages = game->GEImages;
-    Faces = game->Faces;
-    CommonWaves = game->CommonWaves;
-    IGSounds = game->IGSounds;
-    MenuList = game->MenuList;
-    CommonTexts = game->CommonTexts;
-    MapList = game->MapList;
     Menu = game->Menu;
     Campaign = CampaignMaps;
     Panel = std::make_unique<TDXTool>(game, TRect{0, 0, 0, 0});

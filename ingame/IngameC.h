@@ -16,11 +16,6 @@
 class TDXDraw;
 class TDXSound;
 class TDXInput;
-class TDXImageList;
-class TDXWaveList;
-class TMenuList;
-class TTextList;
-class TMapList;
 class TDXMenu;
 class TDXTool;
 class TDXTable;
@@ -89,7 +84,7 @@ inline constexpr int32_t BaseLeaveGame = 8;
 inline constexpr uint8_t MissionCampaign = 0;
 inline constexpr uint8_t MissionSingle = 1;
 
-class TIngame {
+class TIngame : public TGameLists {
 public:
     TIngame(TGAME* game, TGameStart start);
     ~TIngame();
@@ -102,18 +97,6 @@ public:
     TDXInput* DXInput;
     std::unique_ptr<TEngine> Engine;
     TBaseData BaseData;
-    TDXImageList* NGImages;
-    TDXImageList* CommonImages;
-    TDXImageList* IGImages;
-    TDXImageList* AgentFrames;
-    TDXImageList* Base;
-    TDXImageList* GEImages;
-    TDXImageList* Faces;
-    TDXWaveList* CommonWaves;
-    TDXWaveList* IGSounds;
-    TMenuList* MenuList;
-    TTextList* CommonTexts;
-    TMapList* MapList;
     TDXMenu* Menu; // the game's widget, shared
     uint8_t Screen = ScreenMain;
     std::unique_ptr<TDXTool> Panel;
