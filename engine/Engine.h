@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/MapGeometry.h"
+
 class TIngame;
 class TDXDraw;
 class TDXInput;
@@ -20,10 +22,7 @@ class TRotationCache;
 extern uint8_t ViewColumns;
 extern uint8_t ViewRows;
 
-inline constexpr int MapSize = 70;
-inline constexpr int MapCells = MapSize * MapSize;
 inline constexpr int TileSize = 64;
-inline constexpr uint8_t FirstWallTile = 100;
 inline constexpr int MaxActors = 4096;
 
 // What the in-game object hands over when it creates its engine.
@@ -33,7 +32,7 @@ struct TEngineSetup {
     TDXImageList* Base;
     TDXImageList* AgentFrames;
     TDXImageList* GEImages;
-    const uint8_t* Tiles;          // 4900 bytes, cell (x, y) at (x-1)*70 + (y-1); none: all floor 0
+    const uint8_t* Tiles;          // MapCells bytes, by CellOffset; none: all floor 0
     const uint16_t* GameFrameTime; // read at the start of every Draw; none: FrameTime stays
 };
 
@@ -59,8 +58,8 @@ public:
     TDecor* Player() const;
     // Tile number of a cell; false outside the map.
     bool TileAt(int x, int y, uint8_t& tile) const {
-        if (x < 1 || x > MapSize || y < 1 || y > MapSize) return false;
-        tile = Tiles[(x - 1) * MapSize + (y - 1)];
+        if (!OnMap(x, y)) return false;
+        tile = Tiles[CellOffset(x, y)];
         return true;
     }
     // Cells outside 1..70 count as walls, so nothing walks or flies off the map.

@@ -21,7 +21,7 @@ void TMap::LoadFromRecord(const uint8_t* record) {
 }
 
 uint8_t TMap::Tile(int x, int y) const {
-    if (x < 1 || x > Side || y < 1 || y > Side) return OutsideTile;
+    if (!OnMap(x, y)) return OutsideTile;
     return Tiles[CellOffset(x, y)];
 }
 

@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/MapGeometry.h"
+
 class TIngame;
 class TMapList;
 class TMission;
 
-// Layers are 70 x 70 bytes stored column after column: cell (x, y), 1..70 each, is the byte at
-// (x-1)*70 + (y-1). A tile number of 100 or more is a wall.
+// The map record unpacked: three layers of MapGeometry's shape and the blocks around them.
 class TMap {
 public:
-    static constexpr int Side = 70;
-    static constexpr size_t LayerSize = Side * Side;
+    static constexpr size_t LayerSize = MapCells;
     static constexpr size_t RecordSize = 14804;
     // Record layout.
     static constexpr size_t InfoBlockAt = 0;
@@ -24,7 +24,7 @@ public:
     static constexpr size_t Layer2At = TilesAt + LayerSize;
     static constexpr size_t Layer3At = Layer2At + LayerSize;
     // Returned by Tile outside the map, so that the edge acts as a wall.
-    static constexpr uint8_t OutsideTile = 100;
+    static constexpr uint8_t OutsideTile = FirstWallTile;
 
     explicit TMap(TMission* mission) : Mission(mission) {}
 
@@ -32,7 +32,6 @@ public:
     void LoadFromRecord(const uint8_t* record);
     // The tile number of cell (x, y), or OutsideTile for a cell off the map.
     uint8_t Tile(int x, int y) const;
-    static size_t CellOffset(int x, int y) { return static_cast<size_t>((x - 1) * Side + (y - 1)); }
 
     std::array<uint8_t, LayerSize> Tiles{};
     std::array<uint8_t, LayerSize> Layer2{};

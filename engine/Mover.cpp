@@ -83,57 +83,16 @@ TPlayer::TPlayer(TEngine* engine) : TMover(engine) {
 
 void TPlayer::Update() {
     if (!Engine) return;
-    const int32_t s = Engine->Step;
     const TDXInput* input = Engine->DXInput;
     const bool up = input && input->Has(isUp);
     const bool down = input && input->Has(isDown);
     const bool left = input && input->Has(isLeft);
     const bool right = input && input->Has(isRight);
     Moved = 0;
-    if (up) {
-        SetDirection(dirUp);
-        if (CanMove(Direction)) {
-            Y -= s;
-            if (Y < s - TileSize) {
-                --TileY;
-                Y = 0;
-            }
-            Moved = 1;
-        }
-    }
-    if (down) {
-        SetDirection(dirDown);
-        if (CanMove(Direction)) {
-            Y += s;
-            if (Y > TileSize - s) {
-                ++TileY;
-                Y = 0;
-            }
-            Moved = 1;
-        }
-    }
-    if (left) {
-        SetDirection(dirLeft);
-        if (CanMove(Direction)) {
-            X -= s;
-            if (X < s - TileSize) {
-                --TileX;
-                X = 0;
-            }
-            Moved = 1;
-        }
-    }
-    if (right) {
-        SetDirection(dirRight);
-        if (CanMove(Direction)) {
-            X += s;
-            if (X > TileSize - s) {
-                ++TileX;
-                X = 0;
-            }
-            Moved = 1;
-        }
-    }
+    if (up) Walk(dirUp, Y, TileY, -1);
+    if (down) Walk(dirDown, Y, TileY, +1);
+    if (left) Walk(dirLeft, X, TileX, -1);
+    if (right) Walk(dirRight, X, TileX, +1);
     if (left && down) SetDirection(dirDownLeft);
     if (right && up) SetDirection(dirUpRight);
     if (right && down) SetDirection(dirDownRight);
@@ -142,6 +101,18 @@ void TPlayer::Update() {
     // The drawing of this tick already advanced the timer: take it back so that the walking
     // animation stands still while the player does.
     if (Moved == 0) AnimTimer -= Engine->FrameTime;
+}
+
+void TPlayer::Walk(uint8_t direction, int32_t& offset, int32_t& tile, int32_t sign) {
+    SetDirection(direction);
+    if (!CanMove(Direction)) return;
+    const int32_t s = Engine->Step;
+    offset += sign * s;
+    if (sign < 0 ? offset < s - TileSize : offset > TileSize - s) {
+        tile += sign;
+        offset = 0;
+    }
+    Moved = 1;
 }
 
 void TPlayer::Draw() {

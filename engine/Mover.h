@@ -49,4 +49,10 @@ public:
     explicit TPlayer(TEngine* engine);
     void Draw() override;
     void Update() override;
+
+private:
+    // Turns to a straight direction and, where the way is free, steps the offset inside the cell
+    // by the engine's step towards sign (-1 or +1); past the cell's edge the player stands at the
+    // origin of the next cell.
+    void Walk(uint8_t direction, int32_t& offset, int32_t& tile, int32_t sign);
 };

@@ -87,12 +87,11 @@ void FuzzMapPayload(const uint8_t* data, size_t size) {
     TMap map(nullptr);
     map.LoadFromRecord(holder.Data.data());
     Check(map.TextName.size() <= TMap::TextNameSize, "text name fits its field");
-    for (int x = 0; x <= TMap::Side + 1; ++x)
-        for (int y = 0; y <= TMap::Side + 1; ++y) {
-            const bool inside = x >= 1 && x <= TMap::Side && y >= 1 && y <= TMap::Side;
+    for (int x = 0; x <= MapSize + 1; ++x)
+        for (int y = 0; y <= MapSize + 1; ++y) {
+            const bool inside = x >= 1 && x <= MapSize && y >= 1 && y <= MapSize;
             const uint8_t tile = map.Tile(x, y);
-            Check(inside ? tile == holder.Data[TMap::TilesAt + TMap::CellOffset(x, y)]
-                         : tile >= 100,
+            Check(inside ? tile == holder.Data[TMap::TilesAt + CellOffset(x, y)] : tile >= 100,
                   "tile of a cell");
         }
 }
