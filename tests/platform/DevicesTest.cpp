@@ -39,7 +39,11 @@ struct TWaveFormat {
 // A RIFF wave: its format chunk, then its data chunk of DataBytes bytes of Fill.
 std::vector<uint8_t> Wave(const TWaveFormat& f = {}) {
     std::vector<uint8_t> w;
-    const auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
+    // Byte by byte: GCC 12 wrongly sees an overflow in a ranged insert into the empty vector.
+    const auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            w.push_back(static_cast<uint8_t>(t[i]));
+    };
     const auto le = [&](uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i)
             w.push_back(static_cast<uint8_t>(v >> (8 * i)));
