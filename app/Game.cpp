@@ -220,6 +220,9 @@ void TGAME::Draw() {
 }
 
 void TGAME::Update() {
+    // In the mission the controllers walk and fire; everywhere else they point and click.
+    DXInput->MenuPointer = !(State == StateInGame && Ingame && Ingame->Screen == ScreenMission);
+    DXInput->FrameTime = FrameTime;
     DXInput->Update();
     if (Menu->Active && Menu->Update()) {
         // Quitting frees this object: only the form, which outlives it, may be asked afterwards.

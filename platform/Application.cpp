@@ -18,6 +18,9 @@
 
 namespace {
 
+// Mappings of more pads, beside SDL's own, in the settings folder.
+constexpr const char* ControllerMappingsFile = "gamecontrollerdb.txt";
+
 bool IsHeadless = true;
 bool SleepEnabled = true;
 void* MainWindowHandle = nullptr;
@@ -107,6 +110,17 @@ void Dispatch(TDXForm& form, const SDL_Event& e) {
         PlatformState::SetMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
         break;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
+            PlatformState::SetPadA(e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        // A pad that SDL maps says so by its controller events; a plain joystick's first button.
+        if (e.jbutton.button == 0 && !SDL_GameControllerFromInstanceID(e.jbutton.which))
+            PlatformState::SetPadA(e.type == SDL_JOYBUTTONDOWN);
+        break;
     case SDL_JOYDEVICEADDED:
     case SDL_JOYDEVICEREMOVED:
     case SDL_CONTROLLERDEVICEADDED:
@@ -165,7 +179,8 @@ bool Application::Initialize(bool headless, const char* appName) {
         return false;
     }
     // Controllers are optional: a machine without joystick support still plays by keyboard.
-    SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0)
+        AddControllerMappings(Locations::SettingsFolder() + ControllerMappingsFile);
     SDL_StartTextInput();
     return true;
 }

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
+#include "platform/ByteStream.h"
 #include "platform/Keys.h"
 #include "platform/Mouse.h"
 #include "platform/PlatformState.h"
@@ -44,10 +48,21 @@ constexpr TPadButton PadButtons[] = {
     {SDL_CONTROLLER_BUTTON_GUIDE, 10},
 };
 
+constexpr int DeadZone = 50;
+constexpr int FullDeflection = 1000;
+constexpr int ScreenWidth = 640;
+constexpr int ScreenHeight = 480;
+// A mapping file far beyond any real one is refused rather than read.
+constexpr size_t MaxMappingBytes = 4u << 20;
+
 std::bitset<256> HeldKeys;
 std::bitset<36> SimulatedStates;
 std::vector<SDL_GameController*> Controllers;
 std::vector<SDL_Joystick*> Joysticks;
+// The A button by its events, so that a press and release between two polls still counts.
+bool PadAHeld = false;
+bool PadAPressedSincePoll = false;
+SDL_Joystick* VirtualController = nullptr;
 
 void SetButton(std::bitset<36>& states, int index) {
     if (index >= 0 && index < 32) states.set(isButton1 + index);
@@ -85,14 +100,72 @@ void ReadJoystick(SDL_Joystick* stick, std::bitset<36>& states) {
     }
 }
 
+// The deflection the pointer follows, the strongest of any stick or D-pad, and whether any A
+// button (a joystick's first button) is held.
+void ReadPointerStick(int& x, int& y, bool& a) {
+    const auto take = [](int& to, int value) {
+        if (std::abs(value) > std::abs(to)) to = value;
+    };
+    for (SDL_GameController* pad : Controllers) {
+        take(x, AxisToRange(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)));
+        take(y, AxisToRange(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)));
+        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT))
+            take(x, -FullDeflection);
+        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT))
+            take(x, FullDeflection);
+        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP))
+            take(y, -FullDeflection);
+        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN))
+            take(y, FullDeflection);
+        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A)) a = true;
+    }
+    for (SDL_Joystick* stick : Joysticks) {
+        if (SDL_JoystickNumAxes(stick) >= 2) {
+            take(x, AxisToRange(SDL_JoystickGetAxis(stick, 0)));
+            take(y, AxisToRange(SDL_JoystickGetAxis(stick, 1)));
+        }
+        if (SDL_JoystickNumHats(stick) > 0) {
+            const Uint8 hat = SDL_JoystickGetHat(stick, 0);
+            if (hat & SDL_HAT_LEFT) take(x, -FullDeflection);
+            if (hat & SDL_HAT_RIGHT) take(x, FullDeflection);
+            if (hat & SDL_HAT_UP) take(y, -FullDeflection);
+            if (hat & SDL_HAT_DOWN) take(y, FullDeflection);
+        }
+        if (SDL_JoystickNumButtons(stick) > 0 && SDL_JoystickGetButton(stick, 0)) a = true;
+    }
+}
+
 } // namespace
+
+TPoint MovePointer(TPoint at, int x, int y, int elapsedMs, TPointerMotion& motion) {
+    const auto live = [](int v) {
+        return std::abs(v) > DeadZone ? std::clamp(v, -FullDeflection, FullDeflection) : 0;
+    };
+    x = live(x);
+    y = live(y);
+    if (x == 0 && y == 0) {
+        motion = {};
+        return at;
+    }
+    if (elapsedMs <= 0) return at;
+    motion.HeldMs = std::min(motion.HeldMs + elapsedMs, PointerFastAfterMs + 1);
+    const double speed =
+        PointerPixelsPerMs * (motion.HeldMs > PointerFastAfterMs ? PointerFastFactor : 1.0);
+    const double dx = motion.RestX + speed * elapsedMs * x / FullDeflection;
+    const double dy = motion.RestY + speed * elapsedMs * y / FullDeflection;
+    const double stepX = std::trunc(dx);
+    const double stepY = std::trunc(dy);
+    motion.RestX = dx - stepX;
+    motion.RestY = dy - stepY;
+    return TPoint{std::clamp(at.X + static_cast<int>(stepX), 0, ScreenWidth - 1),
+                  std::clamp(at.Y + static_cast<int>(stepY), 0, ScreenHeight - 1)};
+}
 
 int AxisToRange(int16_t value) {
     return std::max(-1000, value * 1000 / 32767);
 }
 
 void StickToStates(int x, int y, std::bitset<36>& states) {
-    constexpr int DeadZone = 50;
     if (x < -DeadZone) states.set(isLeft);
     if (x > DeadZone) states.set(isRight);
     if (y < -DeadZone) states.set(isUp);
@@ -110,6 +183,17 @@ void TDXInput::Update() {
     for (SDL_Joystick* stick : Joysticks)
         ReadJoystick(stick, States);
 
+    bool padLeft = false;
+    if (MenuPointer) {
+        int x = 0, y = 0;
+        ReadPointerStick(x, y, padLeft);
+        padLeft = padLeft || PadAHeld || PadAPressedSincePoll;
+        PlatformState::SetMousePosition(MovePointer(GetCursorPos(), x, y, FrameTime, FPointer));
+    } else {
+        FPointer = {};
+    }
+    PadAPressedSincePoll = false;
+
     const TPoint mouse = GetCursorPos();
     if (FHaveLastMouse) {
         if (mouse.X < FLastMouse.X) States.set(isLeft);
@@ -119,7 +203,7 @@ void TDXInput::Update() {
     }
     FLastMouse = mouse;
     FHaveLastMouse = true;
-    PollMouseButtons();
+    PollMouseButtons(padLeft);
     for (int button = 0; button < 3; ++button)
         if (PlatformState::MouseButton(button)) SetButton(States, button);
 }
@@ -139,6 +223,7 @@ void SimulateControllerState(TDXInputState state, bool held) {
 void PlatformState::ReleaseAllInput() {
     HeldKeys.reset();
     ReleaseMouseButtons();
+    PadAHeld = PadAPressedSincePoll = false;
 }
 
 void PlatformState::CloseInputDevices() {
@@ -160,4 +245,60 @@ void PlatformState::RescanInputDevices() {
             Joysticks.push_back(stick);
         }
     }
+}
+
+void PlatformState::SetPadA(bool down) {
+    PadAHeld = down;
+    if (down) PadAPressedSincePoll = true;
+}
+
+bool AddControllerMappings(const std::string& fileName) {
+    std::vector<uint8_t> bytes;
+    const TFileRead read = ReadRegularFile(fileName, MaxMappingBytes, bytes);
+    if (read == TFileRead::Missing) return false;
+    if (read != TFileRead::Ok) {
+        std::fprintf(stderr,
+                     "Controller mappings in %s not read: not a readable file of at most 4 MB\n",
+                     fileName.c_str());
+        return false;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (stream && SDL_GameControllerAddMappingsFromRW(stream, 1) >= 0) return true;
+    std::fprintf(stderr, "Controller mappings in %s not read: %s\n", fileName.c_str(),
+                 SDL_GetError());
+    return false;
+}
+
+bool AttachVirtualController() {
+    if (VirtualController) return true;
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) return false;
+    const int index = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index < 0) return false;
+    VirtualController = SDL_JoystickOpen(index);
+    PlatformState::RescanInputDevices();
+    return VirtualController != nullptr;
+}
+
+void DetachVirtualController() {
+    if (!VirtualController) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(VirtualController);
+    SDL_JoystickClose(VirtualController);
+    VirtualController = nullptr;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    PlatformState::RescanInputDevices();
+}
+
+void SetVirtualControllerStick(int16_t x, int16_t y) {
+    if (!VirtualController) return;
+    SDL_JoystickSetVirtualAxis(VirtualController, SDL_CONTROLLER_AXIS_LEFTX, x);
+    SDL_JoystickSetVirtualAxis(VirtualController, SDL_CONTROLLER_AXIS_LEFTY, y);
+    SDL_JoystickUpdate();
+}
+
+void SetVirtualControllerA(bool down) {
+    if (!VirtualController) return;
+    SDL_JoystickSetVirtualButton(VirtualController, SDL_CONTROLLER_BUTTON_A, down ? 1 : 0);
+    SDL_JoystickUpdate();
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <bitset>
 #include <cstdint>
+#include <string>
 
 #include "platform/Types.h"
 
@@ -16,6 +17,22 @@ enum TDXInputState : uint8_t {
     isButton32 = isButton1 + 31
 };
 
+// The pointer's motion under a stick: the fractions of a pixel still to go and how long the
+// stick has been held.
+struct TPointerMotion {
+    double RestX = 0;
+    double RestY = 0;
+    int HeldMs = 0;
+};
+// Full deflection crosses the 640-pixel screen in about a second; after half a second of
+// holding, twice as fast.
+inline constexpr double PointerPixelsPerMs = 0.64;
+inline constexpr int PointerFastAfterMs = 500;
+inline constexpr double PointerFastFactor = 2.0;
+// The pointer at a stick deflection (x, y on -1000..1000, dead zone 50) after elapsedMs,
+// kept on the 640 x 480 screen.
+TPoint MovePointer(TPoint at, int x, int y, int elapsedMs, TPointerMotion& motion);
+
 class TDXInput {
 public:
     // Keyboard by the fixed key assignment, controllers (dead zone 50 of a range of 1000,
@@ -25,9 +42,15 @@ public:
     bool Has(TDXInputState state) const { return States.test(state); }
     std::bitset<36> States;
 
+    // Menu screens: the controllers' left stick and D-pad also move the pointer, by FrameTime
+    // milliseconds at each Update, and their A button is also the left mouse button.
+    bool MenuPointer = false;
+    uint16_t FrameTime = 10;
+
 private:
     TPoint FLastMouse{};
     bool FHaveLastMouse = false;
+    TPointerMotion FPointer;
 };
 
 // Held keys by virtual-key code, as the window's key events keep them; the runner sets them.
@@ -35,6 +58,18 @@ void SetKeyHeld(uint16_t virtualKey, bool held);
 bool IsKeyHeld(uint16_t virtualKey);
 // A simulated controller: the state is held as if a stick or button of a pad gave it.
 void SimulateControllerState(TDXInputState state, bool held);
+
+// Adds controller mappings in SDL's text format from a file in the settings folder, to those
+// SDL knows; a missing file is no fault, an unreadable one is said on stderr.
+bool AddControllerMappings(const std::string& fileName);
+
+// A game controller of SDL's virtual joystick driver, for tests: plugged in and opened as a
+// real pad would be. False when the driver is unavailable.
+bool AttachVirtualController();
+void DetachVirtualController();
+// Axis values as SDL gives them, -32768..32767; the A button.
+void SetVirtualControllerStick(int16_t x, int16_t y);
+void SetVirtualControllerA(bool down);
 
 // A controller axis (-32768..32767) on the range -1000..1000.
 int AxisToRange(int16_t value);

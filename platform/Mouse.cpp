@@ -38,11 +38,12 @@ bool PlatformState::MouseButton(int button) {
     return ValidButton(button) && PolledButtons[button];
 }
 
-void PollMouseButtons() {
+void PollMouseButtons(bool alsoLeft) {
     for (int button = 0; button < ButtonCount; ++button) {
         PolledButtons[button] = HeldButtons[button] || PressedSincePoll[button];
         PressedSincePoll[button] = false;
     }
+    PolledButtons[0] = PolledButtons[0] || alsoLeft;
 }
 
 TPoint GetCursorPos() {

@@ -8,7 +8,8 @@ TPoint GetCursorPos();
 // before, so that a press and release between two polls is still seen once.
 bool IsLeftButtonDown();
 // Takes the buttons' state for the coming tick; the input component calls it once a tick.
-void PollMouseButtons();
+// alsoLeft: something else acts as the left button (a controller's A button in the menus).
+void PollMouseButtons(bool alsoLeft = false);
 // The system pointer over the window; the game draws its own.
 void ShowCursor(bool show);
 

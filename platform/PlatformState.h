@@ -10,6 +10,8 @@ void SetMouseButton(int button, bool down);
 void ReleaseMouseButtons();
 // As the last poll took it.
 bool MouseButton(int button);
+// A controller's A button went down or up.
+void SetPadA(bool down);
 // Focus lost: no key or button stays held.
 void ReleaseAllInput();
 // Opens every controller and joystick present, after a hot-plug.

@@ -132,3 +132,38 @@ TEST_F(Input, MouseMovementSinceTheLastPollAndButtons) {
     EXPECT_EQ(GetCursorPos(), (TPoint{90, 120}));
     EXPECT_TRUE(IsLeftButtonDown());
 }
+
+// Full deflection crosses the screen in about a second, twice as fast after half a second;
+// the dead zone stops it, the screen's edges hold it.
+TEST_F(Input, TheMenuPointerFollowsTheStick) {
+    struct {
+        const char* Name;
+        TPoint From;
+        int X, Y, Ms, Frames;
+        TPoint Want;
+    } const cases[] = {
+        {"right for half a second", {0, 240}, 1000, 0, 10, 50, {320, 240}},
+        {"a second: faster in the second half", {0, 0}, 1000, 0, 10, 100, {639, 0}},
+        {"up, slower at half deflection", {100, 400}, 0, -500, 10, 50, {100, 240}},
+        {"within the dead zone", {100, 100}, 50, -50, 10, 50, {100, 100}},
+        {"diagonal into the corner", {600, 20}, 1000, -1000, 10, 20, {639, 0}},
+        {"small steps add up", {0, 0}, 100, 0, 1, 300, {19, 0}},
+        {"no time, no motion", {5, 5}, 1000, 1000, 0, 10, {5, 5}},
+    };
+    for (const auto& c : cases) {
+        TPointerMotion motion;
+        TPoint at = c.From;
+        for (int i = 0; i < c.Frames; ++i)
+            at = MovePointer(at, c.X, c.Y, c.Ms, motion);
+        EXPECT_EQ(at, c.Want) << c.Name;
+    }
+    // Let go, the hold starts afresh: slow again.
+    TPointerMotion motion;
+    TPoint at{0, 0};
+    for (int i = 0; i < 60; ++i)
+        at = MovePointer(at, 1000, 0, 10, motion);
+    at = MovePointer(at, 0, 0, 10, motion);
+    const TPoint before = at;
+    at = MovePointer(at, 1000, 0, 10, motion);
+    EXPECT_EQ(at.X - before.X, 6);
+}
