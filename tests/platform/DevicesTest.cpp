@@ -149,6 +149,43 @@ TEST(Application, MouseButtonsPressedBetweenTwoPollsAreSeenOnce) {
     SimulateMouse({0, 0}, false);
 }
 
+// A pad's A button is the left button in the menus only, and a tap between two polls counts.
+TEST(Application, AControllerTapOfAIsALeftClickInTheMenusOnly) {
+    TKeyForm form;
+    TDXTimer timer;
+    timer.Interval = 1;
+    timer.Enabled = true;
+    TDXInput input;
+    const auto pushA = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+        SDL_PushEvent(&e);
+    };
+    const bool menuPointer[] = {true, true, false}; // at each poll
+    size_t step = 0;
+    std::vector<bool> seen;
+    timer.OnTimer = [&](int) {
+        if (step > 0) {
+            input.MenuPointer = menuPointer[step - 1];
+            input.Update();
+            seen.push_back(IsLeftButtonDown());
+        }
+        if (step == std::size(menuPointer)) {
+            form.Close();
+            return;
+        }
+        // A tap before the first and the third poll; nothing before the second.
+        if (step != 1) {
+            pushA(SDL_CONTROLLERBUTTONDOWN);
+            pushA(SDL_CONTROLLERBUTTONUP);
+        }
+        ++step;
+    };
+    Application::Run(form, timer);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, false}));
+}
+
 TEST(Timer, FrameRateIsTheTickCountOfTheLastSecond) {
     TDXTimer timer;
     EXPECT_EQ(timer.FrameRate(), 0u);
