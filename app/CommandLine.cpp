@@ -66,6 +66,11 @@ std::vector<TCommandOption> ProgramOptions(TStartOptions& start) {
              return TOptionOutcome{};
          }},
         {"scale", "N|auto", "window 1 to 6 times the picture, or the most that fits", SetScale},
+        {"lang", "CODE", "play in the language CODE: cs (Czech, the default) or en (English)",
+         [&start](const char* value) {
+             start.Language = value;
+             return TOptionOutcome{};
+         }},
     };
 }
 

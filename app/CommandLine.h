@@ -12,6 +12,7 @@ inline constexpr const char* ProgramName = "kelvora";
 struct TStartOptions {
     std::string DataFolder; // absolute; empty: looked for
     bool FullScreen = false;
+    std::string Language = "cs"; // the game's own Czech unless another is asked for
 };
 
 // Each entry applies its value to START or hands it to the platform.

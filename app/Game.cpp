@@ -4,6 +4,7 @@
 
 #include "app/Draw.h"
 #include "app/Main.h"
+#include "data/GameTexts.h"
 #include "data/MapList.h"
 #include "data/MenuList.h"
 #include "data/TextList.h"
@@ -27,9 +28,6 @@ namespace {
 constexpr TRect BannerRect{150, 200, 490, 280};
 constexpr uint16_t BannerSize = 24;
 constexpr const char* VersionText = "The Game v0.3-Nov2000";
-constexpr const char* LoadingText = "Nahr\xE1v\xE1m";
-constexpr const char* ClosingText = "KONEC HRY";
-constexpr const char* StoryButtonCaption = "Dal\x9A\xED";
 constexpr int32_t StoryButtonTop = 430;
 // Added to every pixel of the load-game and new-game backgrounds.
 constexpr TColor ScreenTint = RGB(0, 55, 55);
@@ -155,7 +153,7 @@ void TGAME::SetState(uint8_t state) {
         ReplacePanel(table);
         table->LoadText(1);
         Menu->LoadDefinition(FindMenu("okbut"));
-        Menu->Button(1).Caption = StoryButtonCaption;
+        Menu->Button(1).Caption = GameText(TGameText::Next);
         Menu->Button(1).Top = StoryButtonTop;
         Menu->Active = true;
         break;
@@ -208,7 +206,7 @@ void TGAME::Draw() {
         if (Ingame) Ingame->Draw();
         break;
     case StateLoading:
-        DrawMessageBox(DxDraw, BannerRect, LoadingText, CommonImages->Find("menu"), TitleFace,
+        DrawMessageBox(DxDraw, BannerRect, GameText(TGameText::Loading), CommonImages->Find("menu"), TitleFace,
                        Yellow, BannerSize);
         // Presented at once: the banner stays up while the game loads.
         DxDraw->Flip();
@@ -341,7 +339,7 @@ void TGAME::Shutdown() {
     } freeGame{this};
     SetState(StateClosing);
     DxDraw->Surface.Fill(0);
-    DrawMessageBox(DxDraw, BannerRect, ClosingText, CommonImages->Find("menu"),
+    DrawMessageBox(DxDraw, BannerRect, GameText(TGameText::Closing), CommonImages->Find("menu"),
                    Menu->CaptionFont.Name, Yellow, BannerSize);
     DxDraw->Flip();
     ::Sleep(ClosingDelayMs);

@@ -7,6 +7,7 @@
 
 #include "app/Game.h"
 #include "app/Screenshot.h"
+#include "data/GameTexts.h"
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
 #include "platform/Keys.h"
@@ -103,12 +104,12 @@ void TF::DrawOverlays() {
     // A fixed style, so the overlays do not change look with the screen drawn before them.
     canvas.Font.Style = 0;
     if (Game->Settings.ShowFrameRate)
-        canvas.TextOut(5, 5, "FPS: " + std::to_string(DXTimer.FrameRate()));
+        canvas.TextOut(5, 5, GameText(TGameText::FrameRateOverlay) + std::to_string(DXTimer.FrameRate()));
     if (const std::optional<int> actors = Game->ActorCount())
-        canvas.TextOut(5, 45, "count: " + std::to_string(*actors));
+        canvas.TextOut(5, 45, GameText(TGameText::ActorCountOverlay) + std::to_string(*actors));
     canvas.Font.Size = 10;
     canvas.Font.Name = "Arial";
-    canvas.TextOut(305, 5, "Alt+Enter =Toggle FullScreen");
+    canvas.TextOut(305, 5, GameText(TGameText::FullScreenHint));
 }
 
 void TF::FormKeyDown(uint16_t& key, TShiftState shift) {

@@ -2,8 +2,10 @@
 #include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/Language.h"
 #include "app/Main.h"
 #include "platform/Application.h"
+#include "platform/Errors.h"
 
 int main(int argc, char** argv) {
     TStartOptions start;
@@ -14,6 +16,12 @@ int main(int argc, char** argv) {
         return *parsed.ExitCode;
     }
     ChooseLocations(start);
+    try {
+        UseLanguage(start.Language);
+    } catch (const EGameError& e) {
+        std::fprintf(stderr, "%s: %s\n", ProgramName, e.what());
+        return 1;
+    }
     // Without a display there is nothing to play in: the reason is on standard error.
     if (!Application::Initialize(false, ProgramName)) return 1;
     int exitCode = 1;

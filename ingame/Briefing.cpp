@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/Game.h"
+#include "data/GameTexts.h"
 #include "data/TextList.h"
 #include "engine/Mission.h"
 #include "ingame/IngameC.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr const char* CaptionNext = "Dal\x9A\xED";
 constexpr int32_t BriefingButtonTop = 437;
 
 const TStr& TextTable(TTextList* list, const std::string& name) {
@@ -22,7 +22,7 @@ const TStr& TextTable(TTextList* list, const std::string& name) {
 void TIngame::EnterBriefing() {
     TDXTable* t = ReplacePanel<TDXTable>(TRect{0, 0, 640, 480});
     Menu->LoadDefinition(Game->FindMenu("OKBut"));
-    Menu->Buttons[1].Caption = CaptionNext;
+    Menu->Buttons[1].Caption = GameText(TGameText::Next);
     Menu->Buttons[1].Top = BriefingButtonTop;
     t->LoadText(2);
     t->Fill(TextTable(CommonTexts, Mission->Map.TextName));

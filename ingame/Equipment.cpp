@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "data/GameTexts.h"
 #include "ingame/IngameC.h"
 #include "ingame/Items.h"
 #include "platform/Display.h"
@@ -34,13 +35,6 @@ constexpr int32_t ButtonWeaponsUp = 25;
 constexpr int32_t ButtonWeaponsDown = 26;
 
 constexpr const char* FontFigures = "Arial CE";
-constexpr const char* LabelProtection = "Ochrana: ";
-constexpr const char* LabelDamage = "\xDA\xE8innost: ";
-constexpr const char* LabelFireRate = "Kadence: ";
-constexpr const char* UnitFireRate = " ran/s";
-constexpr const char* LabelPrice = "Cena: ";
-constexpr const char* LabelSelected = "Vybran\xE9:  ";
-constexpr const char* NoItem = "nil";
 
 bool IsKitWeapon(int32_t button) {
     return button > ButtonKitArmor && button <= ButtonKitArmor + KitWeaponSlots;
@@ -95,7 +89,7 @@ void TIngame::DrawEquipment() {
     }
     DrawFinanceLine();
     canvas.Font.Size = 10;
-    const std::string line = LabelSelected + figures.Name;
+    const std::string line = GameText(TGameText::Selected) + figures.Name;
     DrawCentredInStrip(231, line);
     DxDraw->ReleaseCanvas();
 
@@ -122,18 +116,19 @@ TIngame::TItemFigures TIngame::SelectedItemFigures() const {
         weapon = ShopWeapon(WeaponTop + SelectedItem - ButtonShopWeapons);
     if (armor >= 0) {
         const TArmor& a = ArmorOf(armor);
-        return {a.Name,
-                {LabelProtection + std::to_string(a.Protection),
-                 LabelPrice + std::to_string(a.Price)}};
+        return {ShownArmorName(armor),
+                {GameText(TGameText::Protection) + std::to_string(a.Protection),
+                 GameText(TGameText::Price) + std::to_string(a.Price)}};
     }
     if (weapon >= 0) {
         const TWeapon& w = WeaponOf(weapon);
-        return {WeaponName(w),
-                {LabelDamage + std::to_string(w.Damage),
-                 LabelFireRate + std::to_string(w.FireRate) + UnitFireRate,
-                 LabelPrice + std::to_string(w.Price)}};
+        return {ShownWeaponName(weapon),
+                {GameText(TGameText::Damage) + std::to_string(w.Damage),
+                 GameText(TGameText::FireRate) + std::to_string(w.FireRate) +
+                     GameText(TGameText::FireRateUnit),
+                 GameText(TGameText::Price) + std::to_string(w.Price)}};
     }
-    return {NoItem, {}};
+    return {GameText(TGameText::NoItem), {}};
 }
 
 void TIngame::UpdateEquipment() {

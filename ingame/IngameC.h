@@ -9,6 +9,7 @@
 
 #include "app/Game.h"
 #include "app/Settings.h"
+#include "data/GameTexts.h"
 #include "ingame/Items.h"
 #include "platform/Keys.h"
 #include "platform/Types.h"
@@ -55,8 +56,8 @@ inline constexpr uint8_t ResearchWeapon = 1;
 // The squad as a new game finds it.
 struct TBaseData {
     std::array<uint8_t, MemberCount + 1> Face{0, 1, 2};
-    std::array<std::string, MemberCount + 1> MemberName{"", "Bezejmenn\xFD V\xFDsadk\xE1\xF8",
-                                                        "Nezn\xE1m\xE1 Osoba"};
+    std::array<std::string, MemberCount + 1> MemberName{"", GameText(TGameText::FirstMemberName),
+                                                        GameText(TGameText::SecondMemberName)};
     std::array<int32_t, MemberCount + 1> Money{0, 820, 820};
     std::array<TKit, MemberCount + 1> Kit{TKit{}, TKit{1, {0, 1, 0, 0}}, TKit{1, {0, 1, 0, 0}}};
 };

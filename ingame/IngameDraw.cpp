@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "data/GameTexts.h"
 #include "ingame/IngameC.h"
 #include "platform/Display.h"
 #include "platform/Picture.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr const char* LabelFinance = "FINANCE:  ";
-constexpr const char* UnitMoney = " Cr";
 
 // The centre strip of the equipment and research screens that the finance and name lines share.
 constexpr int StripLeft = 190;
@@ -76,7 +75,8 @@ void TIngame::DrawFinanceLine() {
     canvas.Font = Menu->Button(1).Font;
     canvas.Font.Size = 12;
     canvas.TransparentBackground = true;
-    DrawCentredInStrip(189, LabelFinance + std::to_string(BaseData.Money[Member]) + UnitMoney);
+    DrawCentredInStrip(189, GameText(TGameText::Finance) + std::to_string(BaseData.Money[Member]) +
+                                 GameText(TGameText::MoneyUnit));
 }
 
 void TIngame::DrawItemPicture(int pictureIndex, int button) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct TWeapon {
     // Ends at the first 0 byte, or fills all 41 characters.
@@ -100,3 +101,12 @@ inline const TWeapon& WeaponOf(int32_t kind) {
     return kind >= 0 && kind < static_cast<int32_t>(WeaponTable.size()) ? WeaponTable[kind]
                                                                         : WeaponTable[0];
 }
+
+// The names shown for the rows: the catalogue's own, unless a language's names are in use.
+// A kind outside the table shows row 0's name.
+std::string ShownWeaponName(int32_t kind);
+std::string ShownArmorName(int32_t kind);
+// A language's names, one per row from row 0; a list of another length is ignored, so the
+// catalogue's names stay.
+void UseItemNames(std::vector<std::string> weapons, std::vector<std::string> armours);
+void UseCatalogueItemNames();

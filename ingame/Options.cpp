@@ -4,6 +4,7 @@
 #include "app/Draw.h"
 #include "app/Game.h"
 #include "app/Main.h"
+#include "data/GameTexts.h"
 #include "ingame/IngameC.h"
 #include "platform/Display.h"
 #include "platform/Picture.h"
@@ -39,8 +40,8 @@ void TextRightAligned(TCanvas& canvas, int right, int y, const std::string& text
     canvas.TextOut(right - canvas.TextWidth(text), y, text);
 }
 
-const char* BoolText(bool value) {
-    return value ? "true" : "false";
+const std::string& BoolText(bool value) {
+    return GameText(value ? TGameText::On : TGameText::Off);
 }
 
 } // namespace
@@ -56,9 +57,9 @@ void TIngame::ComposeOptionsBackground() {
     surface.FillRectAdd(Rect(30, 250, 223, 450), RGB(0, 95, 95));
     surface.FillRectAdd(Rect(443, 250, 615, 450), RGB(0, 95, 95));
     const TPictureItem& box = CommonImages->Find("menu");
-    DrawMessageBox(DxDraw, Rect(40, 255, 213, 285), "Rychlost", box, TitleFace, Yellow, 14);
-    DrawMessageBox(DxDraw, Rect(453, 255, 605, 285), "Hlasitost", box, TitleFace, Yellow, 14);
-    DrawMessageBox(DxDraw, Rect(40, 350, 213, 380), "DirectX", box, TitleFace, Yellow, 14);
+    DrawMessageBox(DxDraw, Rect(40, 255, 213, 285), GameText(TGameText::SpeedGroup), box, TitleFace, Yellow, 14);
+    DrawMessageBox(DxDraw, Rect(453, 255, 605, 285), GameText(TGameText::VolumeGroup), box, TitleFace, Yellow, 14);
+    DrawMessageBox(DxDraw, Rect(40, 350, 213, 380), GameText(TGameText::DisplayGroup), box, TitleFace, Yellow, 14);
 }
 
 void TIngame::DrawOptions() {
@@ -69,13 +70,13 @@ void TIngame::DrawOptions() {
     canvas.Font.Color = Red;
     canvas.Font.Size = 12;
     canvas.TransparentBackground = true;
-    canvas.TextOut(40, 290, "Pohyb");
-    canvas.TextOut(40, 310, "Animace");
-    canvas.TextOut(40, 385, "Akcelerace");
-    canvas.TextOut(40, 405, "FullScreen");
-    canvas.TextOut(40, 425, "FPS");
-    canvas.TextOut(453, 290, "Zvuk");
-    canvas.TextOut(453, 310, "Midi");
+    canvas.TextOut(40, 290, GameText(TGameText::Movement));
+    canvas.TextOut(40, 310, GameText(TGameText::Animation));
+    canvas.TextOut(40, 385, GameText(TGameText::Acceleration));
+    canvas.TextOut(40, 405, GameText(TGameText::FullScreen));
+    canvas.TextOut(40, 425, GameText(TGameText::FrameRate));
+    canvas.TextOut(453, 290, GameText(TGameText::Sound));
+    canvas.TextOut(453, 310, GameText(TGameText::Music));
 
     canvas.Font.Style = fsBold;
     canvas.Font.Color = White;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Game.h"
+#include "data/GameTexts.h"
 #include "ingame/IngameC.h"
 #include "ingame/Items.h"
 #include "platform/Display.h"
@@ -20,16 +21,6 @@ constexpr int32_t ButtonPrevEntry = 3;
 constexpr int32_t ButtonNextEntry = 4;
 
 constexpr const char* FontResearch = "Arial CE";
-constexpr const char* LabelProtection = "P\xF8"
-                                        "edpokl\xE1"
-                                        "dan\xE1 ochrana: ";
-constexpr const char* LabelDamage = "P\xF8"
-                                    "edpokl\xE1"
-                                    "dan\xE1 \xFA\xE8innost: ";
-constexpr const char* LabelPrice = "P\xF8"
-                                   "edpokl\xE1"
-                                   "dan\xE1 cena: ";
-constexpr const char* LabelCost = "N\xE1klady na v\xFDzkum: ";
 
 // The shown range runs from 60 % to 140 % of the true figure, the same every time.
 std::string Estimate(int32_t value) {
@@ -83,16 +74,16 @@ void TIngame::ShowResearch() {
     const TResearchEntry& e = Research[ResearchIndex];
     if (e.Kind == ResearchArmor) {
         const TArmor& a = ArmorOf(e.Value);
-        table->Lines.push_back(a.Name);
-        table->Lines.push_back(LabelProtection + Estimate(a.Protection));
-        table->Lines.push_back(LabelPrice + Estimate(a.Price));
-        table->Lines.push_back(LabelCost + std::to_string(a.ResearchCost));
+        table->Lines.push_back(ShownArmorName(e.Value));
+        table->Lines.push_back(GameText(TGameText::ExpectedProtection) + Estimate(a.Protection));
+        table->Lines.push_back(GameText(TGameText::ExpectedPrice) + Estimate(a.Price));
+        table->Lines.push_back(GameText(TGameText::ResearchCost) + std::to_string(a.ResearchCost));
     } else if (e.Kind == ResearchWeapon) {
         const TWeapon& w = WeaponOf(e.Value);
-        table->Lines.push_back(WeaponName(w));
-        table->Lines.push_back(LabelDamage + Estimate(w.Damage));
-        table->Lines.push_back(LabelPrice + Estimate(w.Price));
-        table->Lines.push_back(LabelCost + std::to_string(w.ResearchCost));
+        table->Lines.push_back(ShownWeaponName(e.Value));
+        table->Lines.push_back(GameText(TGameText::ExpectedDamage) + Estimate(w.Damage));
+        table->Lines.push_back(GameText(TGameText::ExpectedPrice) + Estimate(w.Price));
+        table->Lines.push_back(GameText(TGameText::ResearchCost) + std::to_string(w.ResearchCost));
     }
 }
 

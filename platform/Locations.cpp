@@ -15,6 +15,7 @@ constexpr const char* WorkingDataFolder = "data";
 constexpr const char* DataPrefix = "data/";
 
 std::string ChosenDataFolder = WorkingDataFolder;
+std::string ChosenLanguage;
 std::string ChosenSettingsFolder;
 
 bool MayWriteFolder(const std::string& folder) {
@@ -78,9 +79,21 @@ void Locations::UseDataFolder(const std::string& folder) {
 }
 
 std::string Locations::DataPath(const std::string& name) {
-    if (ChosenDataFolder == WorkingDataFolder || name.rfind(DataPrefix, 0) != 0) return name;
-    return (fs::path(ChosenDataFolder) / name.substr(std::char_traits<char>::length(DataPrefix)))
-        .string();
+    if (name.rfind(DataPrefix, 0) != 0) return name;
+    const std::string file = name.substr(std::char_traits<char>::length(DataPrefix));
+    const fs::path folder = ChosenDataFolder == WorkingDataFolder ? fs::path("data")
+                                                                  : fs::path(ChosenDataFolder);
+    if (!ChosenLanguage.empty()) {
+        // A file the language does not have is the game's own: a partial translation runs.
+        const fs::path translated = folder / ChosenLanguage / file;
+        std::error_code ec;
+        if (fs::is_regular_file(translated, ec)) return translated.string();
+    }
+    return ChosenDataFolder == WorkingDataFolder ? name : (folder / file).string();
+}
+
+void Locations::UseLanguageFolder(const std::string& language) {
+    ChosenLanguage = language;
 }
 
 std::string Locations::ChooseSettingsFolder(const std::string& programFolder, bool installed,

@@ -22,8 +22,11 @@ TDataFolderChoice ChooseDataFolder(const std::vector<std::string>& candidates);
 void UseDataFolder(const std::string& folder);
 bool IsFolder(const std::string& path);
 bool SameFolder(const std::string& a, const std::string& b);
-// The file a name under "data/" stands for; any other name unchanged.
+// The file a name under "data/" stands for; any other name unchanged. With a language in use,
+// "data/NAME" is the language's own file when the data folder's LANGUAGE/NAME exists.
 std::string DataPath(const std::string& name);
+// The language folder of the data folder that "data/NAME" looks in first; "" for none.
+void UseLanguageFolder(const std::string& language);
 
 // The program's folder when it may be written (by the owner's write bit too, so that a
 // read-only folder is not written even by root) and the program is not an installed one; else

@@ -50,6 +50,8 @@ unknown option shows the usage|X=1|--frobnicate|2||Usage: kelvora [OPTION]...
 argument that is no option|X=1|somefile|2||unexpected argument 'somefile'
 missing data folder, named absolutely|X=1|--data-dir no-such|2||no data folder $WORK/no-such
 scale out of range|X=1|--scale 7|2||--scale takes 1 to 6 or auto
+help lists the languages|X=1|--help|0|--lang CODE|
+language without a folder|X=1|--lang xx|1||No language "xx"
 no display at all|$NODISPLAY|--window|nonzero||cannot open a window: 
 TABLE
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "tests/support/ScratchDir.h"
@@ -25,6 +26,7 @@ protected:
         for (const auto& [name, value] : FSaved)
             setenv(name.c_str(), value.c_str(), 1);
         Locations::UseDataFolder("data");
+        Locations::UseLanguageFolder("");
         Locations::UseSettingsFolder("");
     }
     std::string Folder(const std::string& name) {
@@ -37,6 +39,30 @@ protected:
 private:
     std::vector<std::pair<std::string, std::string>> FSaved;
 };
+
+// A language's file stands in for the game's own; one it lacks is the game's own, in the
+// working folder's data/ and in a chosen data folder alike.
+TEST_F(LocationsTest, ALanguageFileStandsInAndAMissingOneFallsBack) {
+    const std::string installed = Folder("share/data");
+    for (const std::string& folder : {std::string("data"), installed}) {
+        SCOPED_TRACE(folder);
+        fs::create_directories(fs::path(folder) / "en");
+        std::ofstream(fs::path(folder) / "en" / "com.dtx") << "x";
+        Locations::UseDataFolder(folder);
+        Locations::UseLanguageFolder("en");
+        EXPECT_EQ(Locations::DataPath("data/com.dtx"), (fs::path(folder) / "en/com.dtx").string());
+        EXPECT_EQ(Locations::DataPath("data/maps.dma"),
+                  folder == "data" ? "data/maps.dma" : (fs::path(folder) / "maps.dma").string());
+        // A folder of that name is no file of the language's.
+        fs::create_directories(fs::path(folder) / "en" / "faces.dgr");
+        EXPECT_EQ(Locations::DataPath("data/faces.dgr"),
+                  folder == "data" ? "data/faces.dgr" : (fs::path(folder) / "faces.dgr").string());
+        EXPECT_EQ(Locations::DataPath("Config.ini"), "Config.ini");
+        Locations::UseLanguageFolder("");
+        EXPECT_EQ(Locations::DataPath("data/com.dtx"),
+                  folder == "data" ? "data/com.dtx" : (fs::path(folder) / "com.dtx").string());
+    }
+}
 
 TEST_F(LocationsTest, TheFirstDataFolderThatExistsIsChosen) {
     const std::string program = Dir.File("missing/data");

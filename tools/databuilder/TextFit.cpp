@@ -37,9 +37,9 @@ constexpr TTextFit GameTextFits[] = {
     {GameFace, 24, fsBold, 340, "{Closing}"},
     // The caption of the story's and the briefing's button, 130 wide less its rim.
     {GameFace, 16, 0, 118, "{Next}"},
-    // The member's name field: 300 wide less its 15-pixel margins.
-    {GameFace, 14, 0, 270, "{FirstMemberName}"},
-    {GameFace, 14, 0, 270, "{SecondMemberName}"},
+    // The member's name field in its condensed face: 300 wide less its 15-pixel margins.
+    {"PT Sans Narrow Bold", 14, 0, 270, "{FirstMemberName}"},
+    {"PT Sans Narrow Bold", 14, 0, 270, "{SecondMemberName}"},
     // An item's figures inside its 130-pixel box, from 5 pixels in.
     {"Arial CE", 8, fsBold, 125, "{Protection}85"},
     {"Arial CE", 8, fsBold, 125, "{Damage}45"},

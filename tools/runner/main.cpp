@@ -1,18 +1,23 @@
-// runner SCRIPT: plays a script of inputs into the game without a window and checks how it ends.
+// runner [--lang CODE] SCRIPT: plays a script of inputs into the game without a window, in the
+// game's Czech or the language given, and checks how it ends.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "app/Language.h"
 #include "platform/Application.h"
 #include "platform/Cp1250.h"
+#include "platform/Errors.h"
 #include "tools/runner/Runner.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: runner SCRIPT   (SCRIPT '-' reads the standard input)\n";
+    const bool lang = argc == 4 && std::strcmp(argv[1], "--lang") == 0;
+    if (argc != 2 && !lang) {
+        std::cerr << "usage: runner [--lang CODE] SCRIPT   (SCRIPT '-' reads the standard input)\n";
         return 2;
     }
-    const std::string name = argv[1];
+    const std::string name = argv[argc - 1];
     std::ifstream file;
     if (name != "-") {
         file.open(name);
@@ -31,6 +36,12 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status("data", ec)))
         std::filesystem::current_path(Application::ExeDir(), ec);
+    try {
+        UseLanguage(lang ? argv[2] : CzechLanguage);
+    } catch (const EGameError& e) {
+        std::cerr << "runner: " << Cp1250ToUtf8(e.what()) << "\n";
+        return 2;
+    }
     int status = 0;
     {
         TRunner runner;

@@ -1,0 +1,45 @@
+#include "app/Language.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "data/GameTexts.h"
+#include "data/TextList.h"
+#include "ingame/Items.h"
+#include "platform/Errors.h"
+#include "platform/Locations.h"
+
+namespace {
+
+constexpr const char* ProgramTexts = "program.dtx";
+
+std::vector<std::string> TableLines(const TTextList& list, const char* name) {
+    std::vector<std::string> lines;
+    const int32_t index = list.Items->IndexOf(name);
+    if (index < 0) return lines;
+    const TStr& table = *list.Items->Item(index)->Strings;
+    for (int32_t i = 0; i < table.Count; ++i)
+        lines.push_back(table.Line(i));
+    return lines;
+}
+
+} // namespace
+
+void UseLanguage(const std::string& code) {
+    UseCzechGameTexts();
+    UseCatalogueItemNames();
+    Locations::UseLanguageFolder("");
+    if (code.empty() || code == CzechLanguage) return;
+    // One folder name, so that the code cannot reach outside the data folder.
+    const std::string folder = Locations::DataPath("data/") + code;
+    if (code.find_first_of("/\\.") != std::string::npos || !Locations::IsFolder(folder))
+        RaiseError("No language \"" + code + "\": there is no folder " + folder);
+    Locations::UseLanguageFolder(code);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(folder + "/" + ProgramTexts, ec)) {
+        TTextList list;
+        list.LoadFromFile("data/" + std::string(ProgramTexts));
+        UseGameTexts(list);
+        UseItemNames(TableLines(list, WeaponNamesTable), TableLines(list, ArmorNamesTable));
+    }
+}

@@ -1,0 +1,66 @@
+// Playing in a language: its files stand in for the game's own and a file it lacks is the
+// Czech one; its texts and item names replace the compiled-in Czech ones until Czech is chosen.
+#include <gtest/gtest.h>
+
+#include "app/Language.h"
+#include "data/GameTexts.h"
+#include "ingame/Items.h"
+#include "platform/Errors.h"
+#include "platform/Locations.h"
+#include "tests/support/GameFixture.h"
+#include "widgets/DXMenu.h"
+
+namespace {
+
+const std::string CzechNext = "Dal\x9A\xED";
+
+class EnglishGame : public GameTest {
+protected:
+    EnglishGame() : GameTest(true) {}
+    void SetUp() override {
+        UseLanguage("en");
+        GameTest::SetUp();
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        UseLanguage(CzechLanguage);
+    }
+};
+
+TEST_F(EnglishGame, TakesTheLanguagesFilesTextsAndNamesAndTheCzechFilesItLacks) {
+    EXPECT_EQ(Locations::DataPath("data/menudef.dmn"), "data/en/menudef.dmn");
+    // The maps carry no text: the English edition has none of its own and plays the Czech ones.
+    EXPECT_EQ(Locations::DataPath("data/maps.dma"), "data/maps.dma");
+    EXPECT_EQ(Locations::DataPath("data/Font.ttf"), "data/Font.ttf");
+    EXPECT_EQ(Game->Menu->MenuCap, "MAIN MENU");
+    EXPECT_EQ(GameText(TGameText::Next), "Next");
+    EXPECT_EQ(ShownWeaponName(7), "HRott04 Pulse Rifle");
+    EXPECT_EQ(ShownWeaponName(15), "Standard ML10 Laser");
+    EXPECT_EQ(ShownArmorName(-1), "none");
+    // The catalogue itself keeps its Czech names.
+    EXPECT_EQ(WeaponName(WeaponTable[7]), "HRott04 Pulzn\xED Pu\x9Aka");
+    EXPECT_EQ(ErrorsText(), "");
+}
+
+TEST(Language, CzechIsTheDefaultAndALanguageWithoutAFolderIsRefused) {
+    for (const char* code : {"xx", "../en", "en/..", "."}) {
+        SCOPED_TRACE(code);
+        std::string message;
+        try {
+            UseLanguage(code);
+        } catch (const EGameError& e) {
+            message = e.what();
+        }
+        EXPECT_NE(message.find("No language"), std::string::npos) << message;
+        EXPECT_EQ(GameText(TGameText::Next), CzechNext);
+        EXPECT_EQ(ShownWeaponName(7), WeaponName(WeaponTable[7]));
+        EXPECT_EQ(Locations::DataPath("data/menudef.dmn"), "data/menudef.dmn");
+    }
+    UseLanguage("en");
+    UseLanguage(CzechLanguage);
+    EXPECT_EQ(GameText(TGameText::Next), CzechNext);
+    EXPECT_EQ(ShownArmorName(1), ArmorTable[1].Name);
+    EXPECT_EQ(Locations::DataPath("data/com.dtx"), "data/com.dtx");
+}
+
+} // namespace
