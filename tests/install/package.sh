@@ -57,6 +57,8 @@ check "the desktop entry starts kelvora" grep -q '^Exec=kelvora ' "$WORK/root/us
 for size in 48 64 128 256; do
     check "the ${size} px icon is ${size} x ${size}" bash -c "file '$WORK/root/usr/share/icons/hicolor/${size}x${size}/apps/kelvora.png' | grep -q '${size} x ${size},'"
 done
+check "the desktop entry offers the English edition" grep -q '^Exec=kelvora .*--lang en$' "$WORK/root/usr/share/applications/kelvora.desktop"
+check "the package holds the English data" test -f "$WORK/root/usr/share/kelvora/data/en/menudef.dmn"
 check "the AppStream metadata validates" appstreamcli validate --no-net \
     "$WORK/root/usr/share/metainfo/org.kelvora.Kelvora.metainfo.xml"
 if command -v lintian >/dev/null; then
