@@ -253,6 +253,9 @@ TEST(Application, RunTicksReportsRepeatedErrorsOnceAndRoutesKeys) {
     EXPECT_EQ(form.Keys[1].first, 'B');
     EXPECT_EQ(form.Keys[2].first, 27);
     EXPECT_EQ(form.Typed, "\x9Ax");
+    // The keys went down without their release: let go of them for the tests that follow.
+    for (const uint16_t key : {uint16_t{13}, uint16_t{'B'}, uint16_t{27}})
+        SetKeyHeld(key, false);
     SetSleepEnabled(false);
     Sleep(100000); // returns at once for the runner
     SetSleepEnabled(true);
