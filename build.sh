@@ -44,11 +44,12 @@ play)
     ;;
 test)
     install_packages "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    # The data readers are fuzzed first, so that the test summary is the last thing printed.
-    bash "$ROOT/fuzz/run.sh" "${FUZZ_SECONDS:-60}" "$ROOT/build-fuzz"
     cmake -S "$ROOT" -B "$ROOT/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_SANITIZE=ON \
         -DGAME_WERROR=ON
     cmake --build "$ROOT/build-test" -j "$JOBS"
+    # Fuzzed before the tests run, so that the test summary is the last thing printed; the built
+    # data files seed the loaders' targets.
+    bash "$ROOT/fuzz/run.sh" "${FUZZ_SECONDS:-60}" "$ROOT/build-fuzz" "$ROOT/build-test/out/data"
     ctest --test-dir "$ROOT/build-test" --output-on-failure -j "$JOBS" --timeout 1200
     ;;
 bench)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Blit.h"
+#include "platform/ByteStream.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
 #include "platform/PictureFile.h"
@@ -265,7 +266,11 @@ void TPictureItem::DrawRotate(TSurface& dest, int x, int y, int width, int heigh
 }
 
 void TDXImageList::LoadFromFile(const std::string& fileName) {
-    const std::vector<TPictureRecord> records = ReadPictureFile(fileName);
+    LoadFromBytes(ReadWholeFile(fileName), fileName);
+}
+
+void TDXImageList::LoadFromBytes(const std::vector<uint8_t>& bytes, const std::string& fileName) {
+    const std::vector<TPictureRecord> records = ReadPictureStream(bytes);
     // Every size first, from the headers, so that nothing is decoded for a list that is refused.
     std::vector<TPictureSize> sizes;
     sizes.reserve(records.size());

@@ -73,6 +73,8 @@ public:
     // Replaces the contents. Errors: "Cannot open file %s", "Invalid stream format", "Stream read
     // error".
     void LoadFromFile(const std::string& fileName);
+    // The bytes of a list file; fileName names it in messages.
+    void LoadFromBytes(const std::vector<uint8_t>& bytes, const std::string& fileName);
     void Clear();
     int Count() const { return static_cast<int>(FItems.size()); }
     // "List index out of bounds (%d)" for a bad index.

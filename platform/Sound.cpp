@@ -119,7 +119,7 @@ std::vector<TWaveRecord> ReadSoundStream(const std::vector<uint8_t>& bytes) {
     return sounds;
 }
 
-void WriteSoundFile(const std::string& fileName, const std::vector<TWaveRecord>& sounds) {
+std::vector<uint8_t> WriteSoundStream(const std::vector<TWaveRecord>& sounds) {
     TByteWriter out;
     out.Raw(Magic, 4);
     out.U32(static_cast<uint32_t>(sounds.size()));
@@ -128,7 +128,11 @@ void WriteSoundFile(const std::string& fileName, const std::vector<TWaveRecord>&
         out.U32(static_cast<uint32_t>(s.Wave.size()));
         out.Raw(s.Wave.data(), s.Wave.size());
     }
-    WriteWholeFile(fileName, out.Bytes);
+    return std::move(out.Bytes);
+}
+
+void WriteSoundFile(const std::string& fileName, const std::vector<TWaveRecord>& sounds) {
+    WriteWholeFile(fileName, WriteSoundStream(sounds));
 }
 
 TWaveItem::TWaveItem(TDXSound* sound, TWaveRecord record)
@@ -162,7 +166,11 @@ void TWaveItem::Play(bool wait) {
 }
 
 void TDXWaveList::LoadFromFile(const std::string& fileName) {
-    std::vector<TWaveRecord> records = ReadSoundFile(fileName);
+    LoadFromBytes(ReadWholeFile(fileName));
+}
+
+void TDXWaveList::LoadFromBytes(const std::vector<uint8_t>& bytes) {
+    std::vector<TWaveRecord> records = ReadSoundStream(bytes);
     std::vector<std::unique_ptr<TWaveItem>> items;
     items.reserve(records.size());
     for (TWaveRecord& record : records)

@@ -29,6 +29,7 @@ std::vector<TWaveRecord> ReadSoundFile(const std::string& fileName);
 // Hz, its data inside the record; else "Wave '%s' cannot be played: ..." with its name.
 std::vector<TWaveRecord> ReadSoundStream(const std::vector<uint8_t>& bytes);
 void WriteSoundFile(const std::string& fileName, const std::vector<TWaveRecord>& sounds);
+std::vector<uint8_t> WriteSoundStream(const std::vector<TWaveRecord>& sounds);
 
 class TWaveItem {
 public:
@@ -52,6 +53,8 @@ class TDXWaveList {
 public:
     explicit TDXWaveList(TDXSound* sound) : FSound(sound) {}
     void LoadFromFile(const std::string& fileName);
+    // The bytes of a list file.
+    void LoadFromBytes(const std::vector<uint8_t>& bytes);
     void Clear();
     int Count() const { return static_cast<int>(FItems.size()); }
     TWaveItem& Items(int index);

@@ -26,6 +26,7 @@ tools/databuilder/ widgets/MenuDef.h widgets/TextLooks.h ingame/Items.h data/ pl
 tools/datatool/    tools/databuilder/ data/ platform/
 tools/runner/      app/ platform/
 fuzz/              engine/Mission.h data/ $CORE
+fuzz/loaders/      fuzz/ engine/RotationCache.h platform/
 tests/             *
 bench/             *
 "
