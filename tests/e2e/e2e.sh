@@ -192,8 +192,8 @@ x_shot options_nofps
 check "the FPS overlay is gone" lt "$(x_count_colour options_nofps 5 5 70 20 red)" 5
 check "the switch reads false now" gt "$(x_diff options options_nofps 120 420 75 25)" 20
 x_press 320 428 # back: the settings are saved
-check "Config.ini is written" test -f "$GAME/Config.ini"
-check "Config.ini holds ShowFrameRate=0" grep -q '^ShowFrameRate=0' "$GAME/Config.ini"
+check "Config.ini is written with ShowFrameRate=0" \
+    x_wait_for 5 grep -q '^ShowFrameRate=0' "$GAME/Config.ini"
 
 STEP="mission"
 x_press 320 109

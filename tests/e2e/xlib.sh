@@ -134,6 +134,18 @@ x_count_colour() { # NAME X Y W H COLOUR
 }
 
 # Waits up to SECONDS for the game to end; GAME_STATUS is its exit status, or "running".
+# Waits up to SECONDS for a command to succeed: the game acts on its own frame time, which a
+# loaded machine stretches.
+x_wait_for() { # SECONDS COMMAND...
+    local i n=$(( $1 * 20 ))
+    shift
+    for i in $(seq 1 "$n"); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    "$@"
+}
+
 x_wait_exit() { # SECONDS
     local i n=$(( $1 * 20 ))
     GAME_STATUS=running
