@@ -11,28 +11,22 @@
 class TCustomMapList;
 
 // Holder of one map record; the record is read and written only while Size > 0.
-class TCMap {
+class TCMap : public TSizedRecord<14804> {
 public:
-    static constexpr size_t RecordSize = 14804;
-    virtual ~TCMap() = default;
     // Size > 0: exactly RecordSize bytes ("Stream read error" if fewer, the record unchanged);
     // otherwise the payload is ignored.
-    virtual void ReadData(TStream& stream);
+    void ReadData(TStream& stream) override;
     // The record if Size > 0, otherwise nothing.
-    virtual void WriteData(TStream& stream) const;
-
-    int32_t Size = 0;
-    std::array<uint8_t, RecordSize> Data{};
+    void WriteData(TStream& stream) const override;
 };
 
-class TMapCollectionItem : public TStreamedItem {
-public:
-    TMapCollectionItem() : Map(std::make_unique<TCMap>()) {}
-    void Assign(const THashCollectionItem& source) override;
-    void ReadProperty(std::string_view name, TReader& reader) override;
-    void WriteProperties(TWriter& writer) const override;
+inline constexpr THolderProperties MapItemProperties{"Map.Size", "Map.Maprec"};
 
-    const std::unique_ptr<TCMap> Map;
+class TMapCollectionItem : public TDataItem<TCMap, MapItemProperties> {
+public:
+    TMapCollectionItem() : TDataItem(std::make_unique<TCMap>()) {}
+
+    const std::unique_ptr<TCMap>& Map = FHolder;
 };
 
 class TMapCollection : public TDataCollection<TMapCollectionItem, TCustomMapList> {

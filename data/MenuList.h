@@ -11,28 +11,21 @@
 class TCustomMenuList;
 
 // Holder of one menu definition record.
-class TMenuD {
+class TMenuD : public TSizedRecord<7448> {
 public:
-    static constexpr size_t RecordSize = 7448;
-    virtual ~TMenuD() = default;
     // Exactly RecordSize bytes, whatever Size says; a shorter payload is "Stream read error"
     // and leaves the record as it was.
-    virtual void ReadData(TStream& stream);
-    virtual void WriteData(TStream& stream) const;
-
-    int32_t Size = 0;
-    std::array<uint8_t, RecordSize> Data{};
+    void ReadData(TStream& stream) override;
+    void WriteData(TStream& stream) const override;
 };
 
-class TMenuCollectionItem : public TStreamedItem {
-public:
-    TMenuCollectionItem() : Menu(std::make_unique<TMenuD>()) {}
-    // From another menu item: the name and the record.
-    void Assign(const THashCollectionItem& source) override;
-    void ReadProperty(std::string_view name, TReader& reader) override;
-    void WriteProperties(TWriter& writer) const override;
+inline constexpr THolderProperties MenuItemProperties{"Menu.Size", "Menu.Menudef"};
 
-    const std::unique_ptr<TMenuD> Menu;
+class TMenuCollectionItem : public TDataItem<TMenuD, MenuItemProperties> {
+public:
+    TMenuCollectionItem() : TDataItem(std::make_unique<TMenuD>()) {}
+
+    const std::unique_ptr<TMenuD>& Menu = FHolder;
 };
 
 class TMenuCollection : public TDataCollection<TMenuCollectionItem, TCustomMenuList> {

@@ -48,26 +48,3 @@ void TStr::Assign(const TStr& source) {
     StoredCount = source.StoredCount;
     Slots = source.Slots;
 }
-
-void TTextCollectionItem::Assign(const THashCollectionItem& source) {
-    TStreamedItem::Assign(source);
-    if (auto* text = dynamic_cast<const TTextCollectionItem*>(&source))
-        Strings->Assign(*text->Strings);
-}
-
-void TTextCollectionItem::ReadProperty(std::string_view name, TReader& reader) {
-    if (SamePropName(name, "Strings.Textdata")) {
-        TMemoryStream payload = reader.ReadBinary();
-        Strings->ReadData(payload);
-    } else {
-        TStreamedItem::ReadProperty(name, reader);
-    }
-}
-
-void TTextCollectionItem::WriteProperties(TWriter& writer) const {
-    TStreamedItem::WriteProperties(writer);
-    TMemoryStream payload;
-    Strings->WriteData(payload);
-    writer.WritePropName("Strings.Textdata");
-    writer.WriteBinary(payload.Bytes().data(), payload.Bytes().size());
-}

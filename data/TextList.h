@@ -44,14 +44,13 @@ public:
     TTextCollectionItem* Owner;
 };
 
-class TTextCollectionItem : public TStreamedItem {
-public:
-    TTextCollectionItem() : Strings(std::make_unique<TStr>(this)) {}
-    void Assign(const THashCollectionItem& source) override;
-    void ReadProperty(std::string_view name, TReader& reader) override;
-    void WriteProperties(TWriter& writer) const override;
+inline constexpr THolderProperties TextItemProperties{nullptr, "Strings.Textdata"};
 
-    const std::unique_ptr<TStr> Strings;
+class TTextCollectionItem : public TDataItem<TStr, TextItemProperties> {
+public:
+    TTextCollectionItem() : TDataItem(std::make_unique<TStr>(this)) {}
+
+    const std::unique_ptr<TStr>& Strings = FHolder;
 };
 
 class TTextCollection : public TDataCollection<TTextCollectionItem, TCustomTextList> {
