@@ -2,6 +2,7 @@
 # Sets up a fresh Debian 12 machine and builds everything.
 #   ./build.sh play   installs what is missing, builds program, tools and data, starts the game
 #   ./build.sh test   installs what is missing, builds with the sanitizers and runs every test
+#   ./build.sh web    installs what is missing, builds the browser page into build-web/out
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")" && pwd)
 JOBS=$(nproc)
@@ -14,6 +15,8 @@ PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config fontconfig
 # What the tests, the fuzzing and the benchmarks add.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
                xvfb xdotool x11-utils imagemagick file desktop-file-utils appstream lintian)
+# What the browser page adds: the compiler, the library sources and the browser of its test.
+WEB_PACKAGES=(emscripten dpkg-dev chromium python3-websocket python3-pil)
 
 install_packages() { # PACKAGE...
     local missing=()
@@ -43,14 +46,24 @@ play)
     cd "$ROOT/build/out" && exec ./kelvora
     ;;
 test)
-    install_packages "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    install_packages "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
     cmake -S "$ROOT" -B "$ROOT/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_SANITIZE=ON \
         -DGAME_WERROR=ON
     cmake --build "$ROOT/build-test" -j "$JOBS"
     # Fuzzed before the tests run, so that the test summary is the last thing printed; the built
     # data files seed the loaders' targets.
     bash "$ROOT/fuzz/run.sh" "${FUZZ_SECONDS:-60}" "$ROOT/build-fuzz" "$ROOT/build-test/out/data"
+    # The browser page, for the browser test among the tests.
+    bash "$ROOT/tools/web/build-page.sh" "$ROOT/build-test/out/data" "$ROOT/build-web"
     ctest --test-dir "$ROOT/build-test" --output-on-failure -j "$JOBS" --timeout 1200
+    ;;
+web)
+    install_packages "${PLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+    cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_TESTS=OFF -DGAME_BENCH=OFF
+    cmake --build "$ROOT/build" -j "$JOBS" --target gamecontent
+    bash "$ROOT/tools/web/build-page.sh" "$ROOT/build/out/data" "$ROOT/build-web"
+    echo "The page is in build-web/out; serve it with:"
+    echo "    python3 -m http.server -d build-web/out 8000"
     ;;
 bench)
     install_packages "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
@@ -59,7 +72,7 @@ bench)
     bash "$ROOT/bench/run.sh" "$ROOT/build-bench"
     ;;
 *)
-    echo "usage: $0 play|test|bench" >&2
+    echo "usage: $0 play|test|web|bench" >&2
     exit 2
     ;;
 esac

@@ -9,12 +9,14 @@
 #include "platform/Cp1250.h"
 #include "platform/ErrorReport.h"
 #include "platform/Form.h"
+#include "platform/FrameLoop.h"
 #include "platform/GraphicsProbe.h"
 #include "platform/Input.h"
 #include "platform/KeyMap.h"
 #include "platform/Locations.h"
 #include "platform/PlatformState.h"
 #include "platform/Timer.h"
+#include "platform/web/BrowserLoop.h"
 
 namespace {
 
@@ -195,40 +197,55 @@ bool Application::Headless() {
     return IsHeadless;
 }
 
+void FrameLoop::DispatchPending(TDXForm& form) {
+    SDL_Event e;
+    while (!form.Closed() && SDL_PollEvent(&e))
+        Dispatch(form, e);
+}
+
+int FrameLoop::RunDueTick(TClock& clock, TDXForm& form, TDXTimer& timer) {
+    const uint64_t interval = timer.Interval > 0 ? timer.Interval : 1;
+    const uint64_t now = SDL_GetTicks64();
+    const bool ticking = timer.Enabled && (!timer.ActiveOnly || form.Focused());
+    if (ticking && !clock.WasTicking) clock.NextTick = now;
+    clock.WasTicking = ticking;
+    if (!ticking) return IdleWaitMs;
+    if (now < clock.NextTick) return static_cast<int>(clock.NextTick - now);
+    const uint64_t behind = now - clock.NextTick;
+    const int lagCount = static_cast<int>(behind / interval);
+    // Far behind (a long load, a message box): start afresh instead of catching up.
+    clock.NextTick = behind > 5 * interval ? now + interval : clock.NextTick + interval;
+    timer.Tick(now);
+    if (timer.OnTimer && Guarded([&] { timer.OnTimer(lagCount); })) NoteErrorFreeTick();
+    return 0;
+}
+
+#ifndef __EMSCRIPTEN__
 void Application::Run(TDXForm& form, TDXTimer& timer) {
-    uint64_t nextTick = 0;
-    bool wasTicking = false;
+    FrameLoop::TClock clock;
     SDL_Event e;
     while (!form.Closed()) {
-        while (!form.Closed() && SDL_PollEvent(&e))
-            Dispatch(form, e);
+        FrameLoop::DispatchPending(form);
         if (form.Closed()) break;
-        const uint64_t interval = timer.Interval > 0 ? timer.Interval : 1;
-        uint64_t now = SDL_GetTicks64();
-        const bool ticking = timer.Enabled && (!timer.ActiveOnly || form.Focused());
-        if (ticking && !wasTicking) nextTick = now;
-        wasTicking = ticking;
-        if (ticking && now >= nextTick) {
-            const uint64_t behind = now - nextTick;
-            const int lagCount = static_cast<int>(behind / interval);
-            // Far behind (a long load, a message box): start afresh instead of catching up.
-            nextTick = behind > 5 * interval ? now + interval : nextTick + interval;
-            timer.Tick(now);
-            if (timer.OnTimer && Guarded([&] { timer.OnTimer(lagCount); })) NoteErrorFreeTick();
-            continue;
-        }
+        const int wait = FrameLoop::RunDueTick(clock, form, timer);
+        if (wait == 0) continue;
         // Without ticks due the loop sleeps in the event wait, also while unfocused.
-        const int wait = ticking ? static_cast<int>(nextTick - now) : 100;
-        if (SDL_WaitEventTimeout(&e, std::max(wait, 1))) Dispatch(form, e);
+        if (SDL_WaitEventTimeout(&e, wait)) Dispatch(form, e);
     }
 }
+#endif
 
 std::string Application::ExeDir() {
     return Locations::ProgramFolder();
 }
 
 void Sleep(unsigned milliseconds) {
-    if (SleepEnabled) SDL_Delay(milliseconds);
+    if (!SleepEnabled) return;
+#ifdef __EMSCRIPTEN__
+    BrowserLoop::Hold(milliseconds);
+#else
+    SDL_Delay(milliseconds);
+#endif
 }
 
 void SetSleepEnabled(bool enabled) {

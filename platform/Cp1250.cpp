@@ -87,13 +87,16 @@ bool DecodeUtf8(std::string_view text, size_t& pos, char32_t& c) {
 
 } // namespace
 
+char32_t Cp1250ToUnicode(char c) {
+    const auto b = static_cast<uint8_t>(c);
+    return b < 0x80 ? char32_t{b} : char32_t{HighHalf[b - 0x80]};
+}
+
 std::string Cp1250ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 4);
-    for (char ch : text) {
-        const auto b = static_cast<uint8_t>(ch);
-        AppendUtf8(out, b < 0x80 ? char32_t{b} : char32_t{HighHalf[b - 0x80]});
-    }
+    for (char ch : text)
+        AppendUtf8(out, Cp1250ToUnicode(ch));
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 std::string Cp1250ToUtf8(std::string_view text);
+char32_t Cp1250ToUnicode(char c);
 // Nothing for a code point that cp1250 cannot hold.
 std::optional<char> UnicodeToCp1250(char32_t codePoint);
 // False (and the offset of the first bad character in *badOffset) when a character has no cp1250

@@ -1,19 +1,20 @@
 #include "platform/Text.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <list>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/ByteStream.h"
 #include "platform/Cp1250.h"
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
+#include "platform/FontFiles.h"
 #include "platform/Locations.h"
 #include "platform/TextRender.h"
 
@@ -54,19 +55,17 @@ struct TFace {
     int SyntheticStyle = TTF_STYLE_NORMAL;
 };
 
-struct TRegisteredFont {
-    std::string File;
-    std::string Family;
-    int Weight = FC_WEIGHT_REGULAR;
-    int Slant = FC_SLANT_ROMAN;
-};
+using TRegisteredFont = FontFiles::TFontFile;
 
 struct TFontKey {
     std::string File;
     int Index;
     int PixelSize;
     int Style;
-    auto operator<=>(const TFontKey&) const = default;
+    // Spelled out: the browser tool chain's library has no three-way comparison of strings.
+    bool operator<(const TFontKey& o) const {
+        return std::tie(File, Index, PixelSize, Style) < std::tie(o.File, o.Index, o.PixelSize, o.Style);
+    }
 };
 
 struct TOpenFont {
@@ -126,7 +125,6 @@ constexpr size_t MaxCachedTexts = 4096;
 constexpr size_t MaxCachedBytes = 64u << 20;
 
 struct TTextState {
-    bool FontconfigReady = false;
     bool TtfReady = false;
     std::vector<TRegisteredFont> Registered;
     std::map<std::string, TFace> Faces; // by lower-case name, bold, italic
@@ -150,12 +148,6 @@ TTextState& State() {
     return state;
 }
 
-bool EnsureFontconfig() {
-    TTextState& s = State();
-    if (!s.FontconfigReady) s.FontconfigReady = FcInit() == FcTrue;
-    return s.FontconfigReady;
-}
-
 std::string LowerAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out)
@@ -174,59 +166,18 @@ const TRegisteredFont* GameFont() {
     return s.Registered.empty() ? nullptr : &s.Registered.back();
 }
 
-int SyntheticStyle(bool bold, bool italic, int weight, int slant) {
+int SyntheticStyle(bool bold, bool italic, const FontFiles::TFontFile& file) {
     int style = TTF_STYLE_NORMAL;
     // Styles the file itself lacks are made by the renderer.
-    if (bold && weight < FC_WEIGHT_DEMIBOLD) style |= TTF_STYLE_BOLD;
-    if (italic && slant == FC_SLANT_ROMAN) style |= TTF_STYLE_ITALIC;
+    if (bold && file.Weight < FontFiles::WeightSemiBold) style |= TTF_STYLE_BOLD;
+    if (italic && !file.Italic) style |= TTF_STYLE_ITALIC;
     return style;
 }
 
-// Every character of the code page, so that an unknown face falls to one that can write Czech.
-FcCharSet* Cp1250Characters() {
-    FcCharSet* set = FcCharSetCreate();
-    for (int b = 0x20; b < 0x100; ++b) {
-        if (b == 0x7F) continue;
-        const std::string utf8 = Cp1250ToUtf8(std::string(1, static_cast<char>(b)));
-        FcChar32 c = 0;
-        FcUtf8ToUcs4(reinterpret_cast<const FcChar8*>(utf8.data()), &c,
-                     static_cast<int>(utf8.size()));
-        if (c >= 0x20 && (c < 0x7F || c >= 0xA0)) FcCharSetAddChar(set, c);
-    }
-    return set;
-}
-
 TFace MatchFace(const std::string& family, bool bold, bool italic, bool wantLetters) {
-    TFace face;
-    if (!EnsureFontconfig()) return face;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    if (wantLetters) {
-        FcCharSet* letters = Cp1250Characters();
-        FcPatternAddCharSet(pattern, FC_CHARSET, letters);
-        FcCharSetDestroy(letters);
-    }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) return face;
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-        face.File = reinterpret_cast<const char*>(file);
-        int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-        face.Index = index & 0xFFFF; // the upper bits name a variation instance
-        face.SyntheticStyle = SyntheticStyle(bold, italic, weight, slant);
-    }
-    FcPatternDestroy(match);
-    return face;
+    const FontFiles::TFontFile file = FontFiles::Match(family, bold, italic, wantLetters);
+    if (file.File.empty()) return {};
+    return TFace{file.File, file.Index, SyntheticStyle(bold, italic, file)};
 }
 
 const TFace& ResolveFace(const std::string& name, bool bold, bool italic) {
@@ -239,7 +190,7 @@ const TFace& ResolveFace(const std::string& name, bool bold, bool italic) {
     // The game's face is its registered file itself, as the only face of that name.
     if (LowerAscii(name) == LowerAscii(GameFontFace)) {
         if (const TRegisteredFont* game = GameFont()) {
-            TFace face{game->File, 0, SyntheticStyle(bold, italic, game->Weight, game->Slant)};
+            TFace face{game->File, 0, SyntheticStyle(bold, italic, *game)};
             return s.Faces.emplace(key, std::move(face)).first->second;
         }
     }
@@ -384,7 +335,6 @@ bool FontDataDrawsInk(const uint8_t* data, size_t size) {
 }
 
 bool AddFontResource(const std::string& name) {
-    if (!EnsureFontconfig()) return false;
     const std::string fileName = Locations::DataPath(name);
     std::vector<uint8_t> bytes;
     const TFileRead read = ReadRegularFile(fileName, MaxDataFileBytes, bytes);
@@ -396,18 +346,8 @@ bool AddFontResource(const std::string& name) {
     };
     // A damaged file may pass the query and then draw nothing: it must draw first.
     if (read != TFileRead::Ok || !FontDataDrawsInk(bytes.data(), bytes.size())) return refuse();
-    const auto* file = reinterpret_cast<const FcChar8*>(fileName.c_str());
-    int count = 0;
-    FcPattern* query = FcFreeTypeQuery(file, 0, nullptr, &count);
-    if (!query) return refuse();
-    FcChar8* family = nullptr;
-    TRegisteredFont font{fileName, {}};
-    if (FcPatternGetString(query, FC_FAMILY, 0, &family) == FcResultMatch && family)
-        font.Family = reinterpret_cast<const char*>(family);
-    FcPatternGetInteger(query, FC_WEIGHT, 0, &font.Weight);
-    FcPatternGetInteger(query, FC_SLANT, 0, &font.Slant);
-    FcPatternDestroy(query);
-    if (font.Family.empty() || FcConfigAppFontAddFile(nullptr, file) != FcTrue) return refuse();
+    TRegisteredFont font;
+    if (!FontFiles::Register(fileName, font)) return refuse();
     State().Registered.push_back(std::move(font));
     ClearCaches();
     return true;
@@ -424,14 +364,8 @@ bool FaceHasGlyphs(const std::string& faceName, bool bold, bool italic, std::str
     font.Style = static_cast<TFontStyles>((bold ? fsBold : 0) | (italic ? fsItalic : 0));
     TTF_Font* ttf = OpenFont(font).Font;
     if (!ttf) return false;
-    for (char c : text) {
-        const std::string utf8 = Cp1250ToUtf8(std::string_view(&c, 1));
-        FcChar32 code = 0;
-        FcUtf8ToUcs4(reinterpret_cast<const FcChar8*>(utf8.data()), &code,
-                     static_cast<int>(utf8.size()));
-        if (!TTF_GlyphIsProvided32(ttf, code)) return false;
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(),
+                       [&](char c) { return TTF_GlyphIsProvided32(ttf, Cp1250ToUnicode(c)); });
 }
 
 int MeasureText(const TFont& font, std::string_view text) {

@@ -37,6 +37,8 @@ FOREIGN="
 SDL.h              platform/ tests/platform/ bench/platform/
 SDL_*              platform/ tests/platform/ bench/platform/
 fontconfig/*       platform/
+ft2build.h         platform/
+emscripten*        platform/
 png.h              platform/
 pngconf.h          platform/
 jpeglib.h          platform/

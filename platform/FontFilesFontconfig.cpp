@@ -1,0 +1,84 @@
+#include <fontconfig/fontconfig.h>
+
+#include "platform/Cp1250.h"
+#include "platform/FontFiles.h"
+
+namespace {
+
+bool EnsureFontconfig() {
+    static const bool ready = FcInit() == FcTrue;
+    return ready;
+}
+
+// Every character of the code page, so that an unknown face falls to one that can write Czech.
+FcCharSet* Cp1250Characters() {
+    FcCharSet* set = FcCharSetCreate();
+    for (int b = 0x20; b < 0x100; ++b) {
+        if (b == 0x7F) continue;
+        const std::string utf8 = Cp1250ToUtf8(std::string(1, static_cast<char>(b)));
+        FcChar32 c = 0;
+        FcUtf8ToUcs4(reinterpret_cast<const FcChar8*>(utf8.data()), &c,
+                     static_cast<int>(utf8.size()));
+        if (c >= 0x20 && (c < 0x7F || c >= 0xA0)) FcCharSetAddChar(set, c);
+    }
+    return set;
+}
+
+// Weight and slant of a pattern, in the font tables' terms.
+void Describe(FcPattern* pattern, FontFiles::TFontFile& file) {
+    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(pattern, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(pattern, FC_SLANT, 0, &slant);
+    file.Weight = FcWeightToOpenType(weight);
+    file.Italic = slant != FC_SLANT_ROMAN;
+}
+
+} // namespace
+
+bool FontFiles::Register(const std::string& fileName, TFontFile& described) {
+    if (!EnsureFontconfig()) return false;
+    const auto* file = reinterpret_cast<const FcChar8*>(fileName.c_str());
+    int count = 0;
+    FcPattern* query = FcFreeTypeQuery(file, 0, nullptr, &count);
+    if (!query) return false;
+    described = TFontFile{};
+    described.File = fileName;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(query, FC_FAMILY, 0, &family) == FcResultMatch && family)
+        described.Family = reinterpret_cast<const char*>(family);
+    Describe(query, described);
+    FcPatternDestroy(query);
+    return !described.Family.empty() && FcConfigAppFontAddFile(nullptr, file) == FcTrue;
+}
+
+FontFiles::TFontFile FontFiles::Match(const std::string& family, bool bold, bool italic,
+                                      bool wantLetters) {
+    TFontFile face;
+    if (!EnsureFontconfig()) return face;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    if (wantLetters) {
+        FcCharSet* letters = Cp1250Characters();
+        FcPatternAddCharSet(pattern, FC_CHARSET, letters);
+        FcCharSetDestroy(letters);
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return face;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        face.File = reinterpret_cast<const char*>(file);
+        int index = 0;
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        face.Index = index & 0xFFFF; // the upper bits name a variation instance
+        Describe(match, face);
+    }
+    FcPatternDestroy(match);
+    return face;
+}

@@ -1,0 +1,24 @@
+// The steps of the message loop, shared by the desktop's waiting loop and the browser's frame
+// callback (the browser must get control back between frames, so it cannot wait in a loop).
+#pragma once
+#include <cstdint>
+
+class TDXForm;
+class TDXTimer;
+
+namespace FrameLoop {
+
+inline constexpr int IdleWaitMs = 100;
+
+struct TClock {
+    uint64_t NextTick = 0;
+    bool WasTicking = false;
+};
+
+// Hands every queued event to the form; stops once the form is closed.
+void DispatchPending(TDXForm& form);
+// Runs the timer's tick when one is due and returns 0; else the milliseconds until the next is
+// due, or IdleWaitMs while the timer does not tick.
+int RunDueTick(TClock& clock, TDXForm& form, TDXTimer& timer);
+
+} // namespace FrameLoop

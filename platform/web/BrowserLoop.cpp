@@ -1,0 +1,59 @@
+#include "platform/web/BrowserLoop.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "platform/Application.h"
+#include "platform/Form.h"
+#include "platform/FrameLoop.h"
+
+namespace {
+
+struct TBrowserLoop {
+    TDXForm* Form = nullptr;
+    TDXTimer* Timer = nullptr;
+    FrameLoop::TClock Clock;
+    uint64_t HoldUntil = 0;
+    bool Ticked = false;
+};
+TBrowserLoop Loop;
+
+bool Holding() {
+    return SDL_GetTicks64() < Loop.HoldUntil;
+}
+
+// One animation frame: the events since the last one and every tick due by now.
+void Frame() {
+    if (Holding()) return;
+    TDXForm& form = *Loop.Form;
+    FrameLoop::DispatchPending(form);
+    while (!form.Closed() && !Holding() && FrameLoop::RunDueTick(Loop.Clock, form, *Loop.Timer) == 0) {
+        if (!Loop.Ticked) {
+            // The first tick draws the first picture: the page measures its start-up by it.
+            Loop.Ticked = true;
+            EM_ASM({ Module.firstFrameAt = performance.now(); });
+        }
+        FrameLoop::DispatchPending(form);
+    }
+    if (!form.Closed() || Holding()) return;
+    // The closing banner has had its time: the page offers a new game instead of a dead canvas.
+    emscripten_cancel_main_loop();
+    EM_ASM({
+        if (Module.onGameEnded) Module.onGameEnded();
+    });
+}
+
+} // namespace
+
+void Application::Run(TDXForm& form, TDXTimer& timer) {
+    Loop.Form = &form;
+    Loop.Timer = &timer;
+    // Driven by the animation frames; main does not return, so the form lives on.
+    emscripten_set_main_loop(Frame, 0, 1);
+}
+
+void BrowserLoop::Hold(unsigned milliseconds) {
+    Loop.HoldUntil = std::max(Loop.HoldUntil, SDL_GetTicks64() + milliseconds);
+}
