@@ -69,7 +69,7 @@ ensure_source_entries
 
 # The key covers everything that shapes the built files.
 KEY=$( { for p in "${SOURCE_PACKAGES[@]}"; do echo "$p=$(source_versions "$p" | tr '\n' ' ')"; done
-         emcc --version | head -n1; sha256sum "$HERE/build-libs.sh"; } | sha256sum | cut -c1-16)
+         emcc --version | head -n1; sha256sum < "$HERE/build-libs.sh"; } | sha256sum | cut -c1-16)
 PREFIX="$CACHE/libs-$KEY"
 if [ -f "$PREFIX/.complete" ]; then
     echo "$PREFIX"; exit 0
