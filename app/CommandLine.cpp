@@ -80,13 +80,14 @@ void ChooseLocations(const TStartOptions& start) {
     const std::string installedNearby = programFolder + GAME_PROGRAM_TO_DATA;
     const bool installed = Locations::SameFolder(programFolder, GAME_INSTALLED_PROGRAM) ||
                            Locations::IsFolder(installedNearby);
-    Locations::UseSettingsFolder(Locations::ChooseSettingsFolder(programFolder, installed, ProgramName));
+    Locations::UseSettingsFolder(
+        Locations::ChooseSettingsFolder(programFolder, installed, ProgramName));
     if (!start.DataFolder.empty()) {
         Locations::UseDataFolder(start.DataFolder);
         return;
     }
-    const Locations::TDataFolderChoice choice = Locations::ChooseDataFolder(
-        {programFolder + "data", installedNearby, GAME_INSTALLED_DATA});
+    const Locations::TDataFolderChoice choice =
+        Locations::ChooseDataFolder({programFolder + "data", installedNearby, GAME_INSTALLED_DATA});
     if (!choice.Found) {
         std::string tried;
         for (const std::string& folder : choice.Tried)

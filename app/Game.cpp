@@ -206,8 +206,8 @@ void TGAME::Draw() {
         if (Ingame) Ingame->Draw();
         break;
     case StateLoading:
-        DrawMessageBox(DxDraw, BannerRect, GameText(TGameText::Loading), CommonImages->Find("menu"), TitleFace,
-                       Yellow, BannerSize);
+        DrawMessageBox(DxDraw, BannerRect, GameText(TGameText::Loading), CommonImages->Find("menu"),
+                       TitleFace, Yellow, BannerSize);
         // Presented at once: the banner stays up while the game loads.
         DxDraw->Flip();
         break;

@@ -104,7 +104,8 @@ void TF::DrawOverlays() {
     // A fixed style, so the overlays do not change look with the screen drawn before them.
     canvas.Font.Style = 0;
     if (Game->Settings.ShowFrameRate)
-        canvas.TextOut(5, 5, GameText(TGameText::FrameRateOverlay) + std::to_string(DXTimer.FrameRate()));
+        canvas.TextOut(5, 5,
+                       GameText(TGameText::FrameRateOverlay) + std::to_string(DXTimer.FrameRate()));
     if (const std::optional<int> actors = Game->ActorCount())
         canvas.TextOut(5, 45, GameText(TGameText::ActorCountOverlay) + std::to_string(*actors));
     canvas.Font.Size = 10;

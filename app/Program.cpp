@@ -9,7 +9,8 @@
 
 int main(int argc, char** argv) {
     TStartOptions start;
-    const TCommandLineResult parsed = ParseCommandLine(argc, argv, ProgramName, ProgramOptions(start));
+    const TCommandLineResult parsed =
+        ParseCommandLine(argc, argv, ProgramName, ProgramOptions(start));
     if (parsed.ExitCode) {
         std::fputs(parsed.Out.c_str(), stdout);
         std::fputs(parsed.Error.c_str(), stderr);

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "engine/Engine.h"
 #include "data/GameTexts.h"
+#include "engine/Engine.h"
 #include "ingame/IngameC.h"
 #include "platform/Display.h"
 #include "platform/Picture.h"
@@ -14,7 +14,6 @@
 #include "widgets/Panels.h"
 
 namespace {
-
 
 // The centre strip of the equipment and research screens that the finance and name lines share.
 constexpr int StripLeft = 190;
@@ -76,7 +75,7 @@ void TIngame::DrawFinanceLine() {
     canvas.Font.Size = 12;
     canvas.TransparentBackground = true;
     DrawCentredInStrip(189, GameText(TGameText::Finance) + std::to_string(BaseData.Money[Member]) +
-                                 GameText(TGameText::MoneyUnit));
+                                GameText(TGameText::MoneyUnit));
 }
 
 void TIngame::DrawItemPicture(int pictureIndex, int button) {

@@ -7,9 +7,9 @@
 #include "platform/Application.h"
 #include "platform/ByteStream.h"
 #include "platform/Cp1250.h"
+#include "platform/Display.h"
 #include "platform/Errors.h"
 #include "platform/PictureFile.h"
-#include "platform/Display.h"
 #include "platform/PlatformState.h"
 
 namespace {
@@ -40,7 +40,8 @@ TDXForm::TDXForm(const std::string& caption, int clientWidth, int clientHeight, 
                                           SDL_WINDOWPOS_CENTERED, clientWidth * FScale,
                                           clientHeight * FScale, SDL_WINDOW_HIDDEN);
     FWindow = window;
-    if (!window) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot open a window: %s", SDL_GetError());
+    if (!window)
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot open a window: %s", SDL_GetError());
     if (window) {
         SDL_GetWindowPosition(window, &FStoredX, &FStoredY);
         PlatformState::SetMainWindow(window);
@@ -62,9 +63,8 @@ void TDXForm::SetIcon(const std::string& pngFile) {
     } catch (const EGameError&) {
         return; // the desktop's icon stays: nothing the game needs
     }
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(image.Rgba.data(), image.Width,
-                                                           image.Height, 32, image.Width * 4,
-                                                           SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        image.Rgba.data(), image.Width, image.Height, 32, image.Width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);

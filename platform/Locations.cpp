@@ -58,7 +58,8 @@ std::string Locations::ProgramFolder() {
     return folder;
 }
 
-Locations::TDataFolderChoice Locations::ChooseDataFolder(const std::vector<std::string>& candidates) {
+Locations::TDataFolderChoice
+Locations::ChooseDataFolder(const std::vector<std::string>& candidates) {
     TDataFolderChoice choice;
     choice.Tried.push_back(WorkingDataFolder);
     choice.Tried.insert(choice.Tried.end(), candidates.begin(), candidates.end());
@@ -81,8 +82,8 @@ void Locations::UseDataFolder(const std::string& folder) {
 std::string Locations::DataPath(const std::string& name) {
     if (name.rfind(DataPrefix, 0) != 0) return name;
     const std::string file = name.substr(std::char_traits<char>::length(DataPrefix));
-    const fs::path folder = ChosenDataFolder == WorkingDataFolder ? fs::path("data")
-                                                                  : fs::path(ChosenDataFolder);
+    const fs::path folder =
+        ChosenDataFolder == WorkingDataFolder ? fs::path("data") : fs::path(ChosenDataFolder);
     if (!ChosenLanguage.empty()) {
         // A file the language does not have is the game's own: a partial translation runs.
         const fs::path translated = folder / ChosenLanguage / file;

@@ -64,7 +64,8 @@ struct TFontKey {
     int Style;
     // Spelled out: the browser tool chain's library has no three-way comparison of strings.
     bool operator<(const TFontKey& o) const {
-        return std::tie(File, Index, PixelSize, Style) < std::tie(o.File, o.Index, o.PixelSize, o.Style);
+        return std::tie(File, Index, PixelSize, Style) <
+               std::tie(o.File, o.Index, o.PixelSize, o.Style);
     }
 };
 

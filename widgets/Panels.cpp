@@ -102,7 +102,8 @@ void TDXTable::Update() {
         PtInRect(Bounds(L + W - m - ScrollColumn, T + H - m - 38, ScrollBox, ScrollBox), pos) &&
         IsLeftButtonDown())
         SetTopLine(TopLine + 1);
-    if (TopLine != 0 && PtInRect(Bounds(L + W - m - ScrollColumn, T + m + 6, ScrollBox, ScrollBox), pos) &&
+    if (TopLine != 0 &&
+        PtInRect(Bounds(L + W - m - ScrollColumn, T + m + 6, ScrollBox, ScrollBox), pos) &&
         IsLeftButtonDown())
         SetTopLine(TopLine - 1);
 }

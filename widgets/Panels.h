@@ -11,7 +11,6 @@
 
 class TStr;
 
-
 class TDXTable : public TDXTool {
 public:
     TDXTable(TGAME* game, TRect bounds);

@@ -29,7 +29,8 @@ void Frame() {
     if (Holding()) return;
     TDXForm& form = *Loop.Form;
     FrameLoop::DispatchPending(form);
-    while (!form.Closed() && !Holding() && FrameLoop::RunDueTick(Loop.Clock, form, *Loop.Timer) == 0) {
+    while (!form.Closed() && !Holding() &&
+           FrameLoop::RunDueTick(Loop.Clock, form, *Loop.Timer) == 0) {
         if (!Loop.Ticked) {
             // The first tick draws the first picture: the page measures its start-up by it.
             Loop.Ticked = true;

@@ -18,7 +18,8 @@ using FontFiles::TFontFile;
 
 // Both write every letter of the code page, so they also serve faces the page lacks.
 const TFontFile Shipped[] = {
-    {"data/fonts/LiberationSans-Regular.ttf", 0, "Liberation Sans", FontFiles::WeightRegular, false},
+    {"data/fonts/LiberationSans-Regular.ttf", 0, "Liberation Sans", FontFiles::WeightRegular,
+     false},
     {"data/fonts/LiberationSans-Bold.ttf", 0, "Liberation Sans", FontFiles::WeightBold, false},
 };
 
@@ -28,9 +29,8 @@ std::vector<TFontFile>& Registered() {
 }
 
 bool SameFamily(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return (x | 0x20) == (y | 0x20);
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return (x | 0x20) == (y | 0x20); });
 }
 
 } // namespace
@@ -45,8 +45,9 @@ bool FontFiles::Register(const std::string& fileName, TFontFile& described) {
         described.File = fileName;
         described.Family = face->family_name ? face->family_name : "";
         const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-        described.Weight = os2 ? os2->usWeightClass
-                               : (face->style_flags & FT_STYLE_FLAG_BOLD ? WeightBold : WeightRegular);
+        described.Weight =
+            os2 ? os2->usWeightClass
+                : (face->style_flags & FT_STYLE_FLAG_BOLD ? WeightBold : WeightRegular);
         described.Italic = face->style_flags & FT_STYLE_FLAG_ITALIC;
         FT_Done_Face(face);
     }
@@ -62,7 +63,8 @@ FontFiles::TFontFile FontFiles::Match(const std::string& family, bool bold, bool
     candidates.insert(candidates.end(), std::begin(Shipped), std::end(Shipped));
     std::erase_if(candidates, [&](const TFontFile& f) { return !SameFamily(f.Family, family); });
     // An unknown family falls to the shipped one that writes Czech, as fontconfig would.
-    if (candidates.empty() && wantLetters) candidates.assign(std::begin(Shipped), std::end(Shipped));
+    if (candidates.empty() && wantLetters)
+        candidates.assign(std::begin(Shipped), std::end(Shipped));
     if (candidates.empty()) return {};
     const int weight = bold ? WeightBold : WeightRegular;
     const auto distance = [&](const TFontFile& f) {

@@ -143,8 +143,8 @@ TEST_F(EngineTest, ShotBoxHitsOnOverlapNotOnTouch) {
         int32_t Dx, Dy;
         bool Hits;
     } cases[] = {
-        {63, 0, true},  {64, 0, false},  {-63, 0, true}, {-64, 0, false},
-        {0, 63, true},  {0, 64, false},  {0, -63, true}, {0, -64, false},
+        {63, 0, true},  {64, 0, false},  {-63, 0, true},  {-64, 0, false},
+        {0, 63, true},  {0, 64, false},  {0, -63, true},  {0, -64, false},
         {63, 63, true}, {64, 63, false}, {63, 64, false},
     };
     for (const auto& c : cases) {

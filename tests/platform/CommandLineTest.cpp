@@ -25,10 +25,12 @@ TParsed Parse(std::vector<const char*> args) {
         {"data-dir", "DIR", "data from DIR", note("data-dir")},
         {"fullscreen", nullptr, "full screen", note("fullscreen")},
         {"window", nullptr, "a window", note("window")},
-        {"version", nullptr, "the version", [](const char*) { return TOptionOutcome::Done("1.0\n"); }},
+        {"version", nullptr, "the version",
+         [](const char*) { return TOptionOutcome::Done("1.0\n"); }},
         {"scale", "N", "scale",
          [&parsed](const char* value) {
-             if (std::string(value) != "2") return TOptionOutcome::Error("no scale " + std::string(value));
+             if (std::string(value) != "2")
+                 return TOptionOutcome::Error("no scale " + std::string(value));
              parsed.Applied.push_back("scale=2");
              return TOptionOutcome{};
          }},
@@ -54,18 +56,42 @@ const TCase Cases[] = {
     {"none", {}, {}, -1, "", "", false},
     {"in order, both value forms",
      {"--window", "--data-dir", "/a", "--fullscreen", "--data-dir=b c"},
-     {"window", "data-dir=/a", "fullscreen", "data-dir=b c"}, -1, "", "", false},
+     {"window", "data-dir=/a", "fullscreen", "data-dir=b c"},
+     -1,
+     "",
+     "",
+     false},
     {"a unique prefix", {"--full"}, {"fullscreen"}, -1, "", "", false},
-    {"finish stops before the rest", {"--window", "--version", "--fullscreen", "--bogus"},
-     {"window"}, 0, "1.0\n", "", false},
-    {"unknown long option", {"--window", "--bogus", "--fullscreen"}, {"window"}, 2, "",
-     "prog: unknown option '--bogus'\n", true},
+    {"finish stops before the rest",
+     {"--window", "--version", "--fullscreen", "--bogus"},
+     {"window"},
+     0,
+     "1.0\n",
+     "",
+     false},
+    {"unknown long option",
+     {"--window", "--bogus", "--fullscreen"},
+     {"window"},
+     2,
+     "",
+     "prog: unknown option '--bogus'\n",
+     true},
     {"unknown short option", {"-x"}, {}, 2, "", "prog: unknown option '-x'\n", true},
-    {"a switch given a value", {"--window=1"}, {}, 2, "", "prog: option '--window' takes no value\n",
+    {"a switch given a value",
+     {"--window=1"},
+     {},
+     2,
+     "",
+     "prog: option '--window' takes no value\n",
      true},
     {"missing value", {"--data-dir"}, {}, 2, "", "prog: option '--data-dir' needs a value\n", true},
-    {"argument that is no option", {"--window", "file"}, {"window"}, 2, "",
-     "prog: unexpected argument 'file'\n", true},
+    {"argument that is no option",
+     {"--window", "file"},
+     {"window"},
+     2,
+     "",
+     "prog: unexpected argument 'file'\n",
+     true},
     {"refused value", {"--scale", "7"}, {}, 2, "", "prog: no scale 7\n", false},
     {"accepted value", {"--scale=2"}, {"scale=2"}, -1, "", "", false},
 };
@@ -78,7 +104,8 @@ TEST(CommandLine, CasesOfTheTable) {
         EXPECT_EQ(parsed.Result.ExitCode.value_or(-1), c.ExitCode);
         EXPECT_EQ(parsed.Result.Out, c.Out);
         EXPECT_EQ(parsed.Result.Error.rfind(c.ErrorStart, 0), 0u) << parsed.Result.Error;
-        EXPECT_EQ(parsed.Result.Error.find("Usage: prog [OPTION]...") != std::string::npos, c.Usage);
+        EXPECT_EQ(parsed.Result.Error.find("Usage: prog [OPTION]...") != std::string::npos,
+                  c.Usage);
     }
 }
 

@@ -43,8 +43,8 @@ TEST(Cp1250, FileNamesForMessagesAreConvertedOnce) {
         {"/home/hr\xC3\xA1\xC4\x8D/Config.ini", "/home/hr\xE1\xE8/Config.ini"},
         {"data/ig.dgr", "data/ig.dgr"},
         {"/tmp/\xE4\xB8\x80/a", "/tmp/?/a"}, // a letter of no Central European language
-        {"/tmp/\xE8\x01", "/tmp/?\x01"},       // a cp1250 byte, not UTF-8
-        {"x\xC5", "x?"},                       // cut off in the middle
+        {"/tmp/\xE8\x01", "/tmp/?\x01"},     // a cp1250 byte, not UTF-8
+        {"x\xC5", "x?"},                     // cut off in the middle
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileNameToCp1250(c.Utf8), c.Cp1250) << c.Utf8;

@@ -93,7 +93,7 @@ TEST_F(LocationsTest, DataNamesFollowTheChosenFolder) {
         {"data", "data/com.dgr", "data/com.dgr"}, // as the game names them: unchanged
         {"/opt/k/data", "data/com.dgr", "/opt/k/data/com.dgr"},
         {"/opt/k/data/", "data/en/com.dtx", "/opt/k/data/en/com.dtx"},
-        {"/opt/k/data", "Config.ini", "Config.ini"},  // not a data name
+        {"/opt/k/data", "Config.ini", "Config.ini"}, // not a data name
         {"/opt/k/data", "mydata/x", "mydata/x"},
         {"/", "data/Font.ttf", "/Font.ttf"},
     };
@@ -112,13 +112,15 @@ TEST_F(LocationsTest, SettingsStayBesideAWritableProgramAndGoToTheUserFolderOthe
     EXPECT_EQ(Locations::ChooseSettingsFolder(program, true, "kelvora"), home);
 
     // No write bit: a read-only installation, whoever runs it (root passes access checks).
-    fs::permissions(program, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(program,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     EXPECT_EQ(Locations::ChooseSettingsFolder(program, false, "kelvora"), home);
     EXPECT_EQ(Locations::ChooseSettingsFolder(Dir.File("gone/"), false, "kelvora"), home);
 
     setenv("XDG_CONFIG_HOME", Dir.File("xdg").c_str(), 1);
-    EXPECT_EQ(Locations::ChooseSettingsFolder(program, false, "kelvora"), Dir.File("xdg") + "/kelvora/");
+    EXPECT_EQ(Locations::ChooseSettingsFolder(program, false, "kelvora"),
+              Dir.File("xdg") + "/kelvora/");
     // A relative value is not a configuration folder.
     setenv("XDG_CONFIG_HOME", "xdg", 1);
     EXPECT_EQ(Locations::ChooseSettingsFolder(program, false, "kelvora"), home);

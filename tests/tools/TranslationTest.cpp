@@ -89,8 +89,9 @@ TEST_F(Translation, TextsWiderThanTheirRoomNameTheFileAndTheField) {
         {"Go", "THE COMMAND CENTRE", {"m.toml", "MenuCap", "room for 120"}},
     };
     for (const auto& c : menus)
-        ExpectParts(ErrorOf([&] { CheckMenuFits(ParseMenuSource(Menu(c.Caption, c.MenuCap), "m",
-                                                                "m.toml")); }),
+        ExpectParts(ErrorOf([&] {
+                        CheckMenuFits(ParseMenuSource(Menu(c.Caption, c.MenuCap), "m", "m.toml"));
+                    }),
                     c.Expected);
 
     const std::string wide = "A line of the information screen that runs far past its edge";
@@ -105,10 +106,9 @@ TEST_F(Translation, TextsWiderThanTheirRoomNameTheFileAndTheField) {
         {"BriefX", "ABOUT\n" + wide + "\n", {}},
     };
     for (const auto& c : tables)
-        ExpectParts(ErrorOf([&] {
-                        CheckTableFits(ParseTextSource(c.Text, c.Name, c.Name + ".txt"));
-                    }),
-                    c.Expected);
+        ExpectParts(
+            ErrorOf([&] { CheckTableFits(ParseTextSource(c.Text, c.Name, c.Name + ".txt")); }),
+            c.Expected);
 
     const struct {
         std::map<std::string, std::string> Texts;
@@ -183,9 +183,11 @@ TEST_F(Translation, PicturesTakeTheLanguagesParams) {
                        "<text x=\"2\" y=\"15\" font-family=\"Play\" fill=\"#fff\">${label}</text>"
                        "</svg>");
     const std::string manifest = Write(
-        "p.toml", "[[picture]]\nname = \"sell\"\nsvg = \"label.svg\"\nparams = { label = \"PRODEJ\" }\n");
+        "p.toml",
+        "[[picture]]\nname = \"sell\"\nsvg = \"label.svg\"\nparams = { label = \"PRODEJ\" }\n");
     const auto czech = BuildPictureList(manifest);
-    const auto english = BuildPictureList(manifest, Write("en/p.toml", "[sell]\nlabel = \"SELL\"\n"));
+    const auto english =
+        BuildPictureList(manifest, Write("en/p.toml", "[sell]\nlabel = \"SELL\"\n"));
     ASSERT_EQ(english.size(), 1u);
     EXPECT_EQ(english[0].Name, "sell");
     EXPECT_NE(english[0].Data, czech[0].Data);
@@ -225,7 +227,8 @@ TEST_F(Translation, ProgramTextsAndNamesAreCheckedByKeyAndRow) {
         {"[Texts]\nNxt = \"Next\"\n[Names]\n" + weapons + armours,
          {"bad.toml", "Texts.Nxt", "no text of that key"}},
         {"[Names]\nWeapons = [\"none\"]\n" + armours, {"Names.Weapons", "21 names"}},
-        {"[Names]\nWeapons = " + NameList(WeaponTable.size(), std::string(42, 'W')) + "\n" + armours,
+        {"[Names]\nWeapons = " + NameList(WeaponTable.size(), std::string(42, 'W')) + "\n" +
+             armours,
          {"Names.Weapons[0]", "holds 41"}},
         {"[Names]\n" + weapons, {"Names.Armours missing"}},
         {"[Texts]\nNext = \"☃\"\n[Names]\n" + weapons + armours, {"Texts.Next", "cp1250"}},
@@ -239,8 +242,8 @@ TEST(EnglishData, HoldsTheTranslatedFilesWithTheCzechLayout) {
     std::set<std::string> files;
     for (const auto& entry : fs::directory_iterator("data/en"))
         files.insert(entry.path().filename().string());
-    EXPECT_EQ(files, (std::set<std::string>{"com.dtx", "ig.dgr", "menudef.dmn", "ng.dgr",
-                                            "program.dtx"}));
+    EXPECT_EQ(files,
+              (std::set<std::string>{"com.dtx", "ig.dgr", "menudef.dmn", "ng.dgr", "program.dtx"}));
 
     TMenuList czech, english;
     czech.LoadFromFile("data/menudef.dmn");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "data/GameTexts.h"
 #include "data/MapList.h"
 #include "data/MenuList.h"
 #include "data/TextList.h"
@@ -13,7 +14,6 @@
 #include "platform/Errors.h"
 #include "platform/PictureFile.h"
 #include "platform/Sound.h"
-#include "data/GameTexts.h"
 #include "tools/databuilder/GameTextSource.h"
 #include "tools/databuilder/MapSource.h"
 #include "tools/databuilder/MenuSource.h"
@@ -140,5 +140,6 @@ void BuildDataFile(const std::string& source, const std::string& output,
 }
 
 void RenderSvgFile(const std::string& source, const std::string& output, int size) {
-    WriteWholeFile(output, EncodePng(RasterizeSvg(ReadTextFile(source, source), size, size, source)));
+    WriteWholeFile(output,
+                   EncodePng(RasterizeSvg(ReadTextFile(source, source), size, size, source)));
 }

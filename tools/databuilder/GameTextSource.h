@@ -9,7 +9,7 @@
 
 struct TGameTextSource {
     std::map<std::string, std::string> Texts; // key -> cp1250
-    std::vector<std::string> WeaponNames;      // cp1250, by row
+    std::vector<std::string> WeaponNames;     // cp1250, by row
     std::vector<std::string> ArmorNames;
 };
 

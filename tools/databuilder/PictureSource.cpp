@@ -254,7 +254,8 @@ void ApplyTranslation(TManifest& m, const std::string& file) {
         auto entry = std::find_if(m.Entries.begin(), m.Entries.end(), [&](const TEntry& e) {
             return e.First < 0 && AnsiSameText(e.Name, cp1250);
         });
-        if (entry == m.Entries.end()) RaiseError(where + ": the manifest has no picture of that name");
+        if (entry == m.Entries.end())
+            RaiseError(where + ": the manifest has no picture of that name");
         const TParams params = ReadParams(root, name.str(), file);
         for (const auto& [key, value] : params) {
             if (!entry->Params.count(key))

@@ -71,7 +71,6 @@ constexpr TTextFit GameTextFits[] = {
     {"Arial", 10, 0, 330, "{FullScreenHint}"},
 };
 
-
 TFont FontOf(const std::string& face, int size, TFontStyles style) {
     return TFont{.Name = face, .Size = size, .Style = style};
 }

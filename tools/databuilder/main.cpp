@@ -3,22 +3,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <exception>
+#include <string>
 
 #include "tools/databuilder/Builder.h"
 #include "tools/databuilder/TextFit.h"
 
 namespace {
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: databuilder [--font FILE] SOURCE OUTPUT [TRANSLATION]\n"
-                 "  OUTPUT .dmn .dtx .dma: SOURCE is a folder of menus, texts or maps\n"
-                 "  OUTPUT .dtx: SOURCE may be a language's program texts (.toml)\n"
-                 "  OUTPUT .dgr .dsn: SOURCE is a picture or sound manifest (.toml)\n"
-                 "  OUTPUT .png: SOURCE is an SVG picture, the third argument its size\n"
-                 "  TRANSLATION: a language's folder or manifest of the same kind\n"
-                 "  --font: the game's font file, to measure the texts drawn in it\n");
+    std::fprintf(stderr, "usage: databuilder [--font FILE] SOURCE OUTPUT [TRANSLATION]\n"
+                         "  OUTPUT .dmn .dtx .dma: SOURCE is a folder of menus, texts or maps\n"
+                         "  OUTPUT .dtx: SOURCE may be a language's program texts (.toml)\n"
+                         "  OUTPUT .dgr .dsn: SOURCE is a picture or sound manifest (.toml)\n"
+                         "  OUTPUT .png: SOURCE is an SVG picture, the third argument its size\n"
+                         "  TRANSLATION: a language's folder or manifest of the same kind\n"
+                         "  --font: the game's font file, to measure the texts drawn in it\n");
     return 2;
 }
 } // namespace
