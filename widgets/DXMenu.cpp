@@ -98,6 +98,7 @@ void TDXMenu::LoadDefinition(const TMenuDef& def) {
     ClampEdges(Top, Height);
     MenuBackName = def.MenuBackName;
     MenuCap = def.MenuCap;
+    PressFromBeforeLoad = IsLeftButtonDown();
 }
 
 void TDXMenu::Draw() {
@@ -148,7 +149,8 @@ bool TDXMenu::Update() {
         return false;
     }
     const TPoint pos = GetCursorPos();
-    const bool down = IsLeftButtonDown();
+    if (!IsLeftButtonDown()) PressFromBeforeLoad = false;
+    const bool down = IsLeftButtonDown() && !PressFromBeforeLoad;
     for (int k = 1; k <= ButtonCount; ++k) {
         TDXBut& b = Buttons[k];
         if (PtInRect(ButtonRect(k), pos)) {

@@ -53,6 +53,9 @@ public:
     int32_t Selected = 0; // 1-based number of the button pressed last
     std::string MenuCap;
     bool Active = false;
+    // The left button was down when the definition was loaded: that press belongs to the screen
+    // before, so it chooses nothing here until the button has been released once.
+    bool PressFromBeforeLoad = false;
     TMenuDef Definition; // the whole record last loaded, decoded
     TGAME* Game;
     TDXDraw* DxDraw;

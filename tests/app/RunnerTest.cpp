@@ -61,6 +61,24 @@ TEST_F(RunnerTest, AHeldButtonThatIsTooShortChoosesNothing) {
     EXPECT_EQ(Game->State, StateInformation);
 }
 
+// The new game screen has its first button where the main menu has its first: a press held past
+// the main menu's choice must not go on to choose the campaign as well.
+TEST_F(RunnerTest, APressHeldIntoTheNextScreenChoosesThereOnlyAfterARelease) {
+    TRunResult r = Run("wait 2\nclick 320 168 70\nwait 5\n");
+    ASSERT_TRUE(r.Ok());
+    ASSERT_NE(Game, nullptr);
+    EXPECT_EQ(Game->State, StateNewGame);
+    Run("click 320 168\nwait 5\n");
+    EXPECT_EQ(Game->State, StateStory);
+}
+
+TEST_F(RunnerTest, APressHeldWithinOneScreenChoosesWhereItIsMoved) {
+    TRunResult r = Run("wait 2\nmouse 50 50\ndown\nwait 5\nmouse 320 288\nwait 40\nup\nwait 2\n");
+    ASSERT_TRUE(r.Ok());
+    ASSERT_NE(Game, nullptr);
+    EXPECT_EQ(Game->State, StateInformation);
+}
+
 TEST_F(RunnerTest, EscapeEndsAndTheExpectationsAreChecked) {
     TRunResult r = Run("wait 1\nexpect-exit\n");
     EXPECT_FALSE(r.Ok());

@@ -92,6 +92,45 @@ TEST_F(MenuTest, WithoutFrameTimeAPressWaitsAndIsLookedAtAgain) {
     EXPECT_EQ(M->Selected, 2);
 }
 
+// A press held while the screen changes belongs to the screen before: on the new definition it
+// chooses nothing until the button has been let go once. Within one definition a held press keeps
+// choosing, and a press that starts beside a button chooses it when it is moved on.
+TEST_F(MenuTest, APressHeldAcrossALoadWaitsForARelease) {
+    Game->FrameTime = 10;
+    const TMenuDef def = Buttons({{10, 10, 100, 40}});
+    M->LoadDefinition(def);
+    const TPoint on = Centre(M->ButtonRect(1));
+    SimulateMouse(on, true);
+    EXPECT_EQ(UpdatesUntilChosen(), 31);
+
+    // The same press, still held, as the next screen loads its definition.
+    M->LoadDefinition(def);
+    M->Active = true;
+    EXPECT_EQ(UpdatesUntilChosen(100), -1);
+    EXPECT_EQ(M->Button(1).ButtonState, 1);
+    SimulateMouse({0, 0}, true);
+    EXPECT_EQ(UpdatesUntilChosen(5), -1) << "moved away while still held";
+    SimulateMouse(on, false);
+    EXPECT_EQ(UpdatesUntilChosen(5), -1);
+    SimulateMouse(on, true);
+    EXPECT_EQ(UpdatesUntilChosen(), 31);
+
+    // A choice that keeps the definition: the held press chooses again every 300 ms.
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        M->Active = true;
+        EXPECT_EQ(UpdatesUntilChosen(), 31) << repeat;
+    }
+
+    // Loaded while the button is up, pressed beside the button and moved onto it.
+    SimulateMouse({0, 0}, false);
+    M->LoadDefinition(def);
+    M->Active = true;
+    SimulateMouse({0, 0}, true);
+    EXPECT_EQ(UpdatesUntilChosen(5), -1);
+    SimulateMouse(on, true);
+    EXPECT_EQ(UpdatesUntilChosen(), 31);
+}
+
 TEST_F(MenuTest, OverlappingButtonsEachAddAndTheLastWins) {
     M->LoadDefinition(
         Buttons({{10, 10, 100, 40}, {50, 20, 100, 40}, {300, 300, 10, 10}, {60, 0, 20, 80}}));
