@@ -1,6 +1,12 @@
 #include "platform/Application.h"
 
 #include <SDL.h>
+#ifdef __linux__
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <exception>
@@ -134,6 +140,25 @@ void Dispatch(TDXForm& form, const SDL_Event& e) {
     }
 }
 
+#ifdef __linux__
+// The process that forks, as its child sees it: a parent gone before the child could ask to
+// follow it is noticed by its new parent id.
+pid_t ForkingProcess = 0;
+
+// Every child the game starts (the message box, which SDL shows from a child process, and the
+// graphics probe) ends with the game, also when a signal ends the game while the child is up.
+void TieChildrenToTheGame() {
+    static bool tied = false;
+    if (tied) return;
+    tied = true;
+    pthread_atfork([] { ForkingProcess = getpid(); }, nullptr,
+                   [] {
+                       prctl(PR_SET_PDEATHSIG, SIGKILL);
+                       if (getppid() != ForkingProcess) _exit(1);
+                   });
+}
+#endif
+
 } // namespace
 
 void PlatformState::SetMainWindow(void* window) {
@@ -170,6 +195,9 @@ bool Application::Initialize(bool headless, const char* appName) {
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, visible.c_str());
     }
+#ifdef __linux__
+    TieChildrenToTheGame();
+#endif
     // Asked before video starts here, as the child opens a display connection of its own.
     GraphicsProbe::Start();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");

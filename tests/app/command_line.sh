@@ -2,7 +2,7 @@
 # The program's command line and its failures as a user meets them in a terminal: one line per
 # case. Then, in a virtual X display, a missing data file named by its absolute path on
 # standard error while the error box is up, and SIGTERM / SIGINT ending the game at once, in
-# the box and in the menu.
+# the box (which ends with it) and in the menu.
 #   tests/app/command_line.sh PROGRAM VERSION
 set -uo pipefail
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp}
@@ -94,6 +94,19 @@ ends_on() { # SIGNAL WHAT
     wait "$PID"
 }
 
+# The children the game had (the error box) must follow it within two seconds.
+children_end_with_the_game() { # PIDS
+    local i child left
+    for i in $(seq 1 40); do
+        left=""
+        for child in $1; do kill -0 "$child" 2>/dev/null && left="$left $child"; done
+        [ -z "$left" ] && { echo "ok: the error box ends with the game"; return; }
+        sleep 0.05
+    done
+    fail "the game's children$left outlived it"
+    for child in $left; do kill -9 "$child"; done
+}
+
 # An empty data folder: the first file the game reads is missing, and its box stays up.
 mkdir -p "$WORK/empty"
 for signal in TERM INT; do
@@ -105,8 +118,11 @@ for signal in TERM INT; do
         done
         grep -qF "Cannot open file $WORK/empty/com.dgr" "$WORK/err" ||
             fail "the missing file is not named on stderr: $(cat "$WORK/err")"
-        sleep 0.5 # the box is up
+        sleep 0.5 # the box is up, shown by a child process
+        children=$(pgrep -P "$PID")
+        [ -n "$children" ] || fail "no child process shows the error box"
         ends_on "$signal" "while its error box is shown"
+        children_end_with_the_game "$children"
     else
         fail "no window for the missing-data case: $(cat "$WORK/err")"
     fi
