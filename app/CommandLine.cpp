@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/Display.h"
-#include "platform/Locations.h"
+#include "platform/core/Locations.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CommandLine.h"
+#include "platform/core/CommandLine.h"
 
 inline constexpr const char* ProgramName = "kelvora";
 

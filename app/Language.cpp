@@ -6,8 +6,8 @@
 #include "data/GameTexts.h"
 #include "data/TextList.h"
 #include "ingame/Items.h"
-#include "platform/Errors.h"
-#include "platform/Locations.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Locations.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "app/Language.h"
 #include "app/Main.h"
 #include "platform/Application.h"
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 int main(int argc, char** argv) {
     TStartOptions start;

@@ -1,7 +1,7 @@
 #include "app/Game.h"
 #include "platform/ErrorReport.h"
-#include "platform/IniFile.h"
-#include "platform/Locations.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Locations.h"
 
 namespace {
 constexpr const char* Section = "Settings";

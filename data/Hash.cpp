@@ -1,7 +1,7 @@
 #include "data/Hash.h"
 
-#include "platform/Cp1250.h"
-#include "platform/Errors.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
 
 int32_t HashName(std::string_view name) {
     const std::string lower = AnsiLowerCase(name);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 void TStream::ReadBuffer(void* buffer, size_t count) {
     if (count == 0) return;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 void TStr::ReadData(TStream& stream) {
     const int32_t count = stream.ReadInt32();

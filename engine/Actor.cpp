@@ -4,8 +4,8 @@
 
 #include "engine/Engine.h"
 #include "platform/Display.h"
-#include "platform/Errors.h"
 #include "platform/Picture.h"
+#include "platform/core/Errors.h"
 
 TActor::TActor(TEngine* engine) : Engine(engine) {
     if (engine && !engine->AddActor(this)) {

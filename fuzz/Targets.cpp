@@ -7,8 +7,8 @@
 #include "data/MenuList.h"
 #include "data/TextList.h"
 #include "engine/Mission.h"
-#include "platform/Cp1250.h"
-#include "platform/Errors.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
 
 namespace {
 

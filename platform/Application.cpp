@@ -12,16 +12,16 @@
 #include <exception>
 #include <string>
 
-#include "platform/Cp1250.h"
 #include "platform/ErrorReport.h"
 #include "platform/Form.h"
 #include "platform/FrameLoop.h"
 #include "platform/GraphicsProbe.h"
 #include "platform/Input.h"
 #include "platform/KeyMap.h"
-#include "platform/Locations.h"
 #include "platform/PlatformState.h"
 #include "platform/Timer.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Locations.h"
 #include "platform/web/BrowserLoop.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "platform/Application.h"
-#include "platform/Cp1250.h"
 #include "platform/PlatformState.h"
+#include "platform/core/Cp1250.h"
 
 namespace {
 std::vector<std::string> Reported;

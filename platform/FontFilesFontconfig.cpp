@@ -1,7 +1,7 @@
 #include <fontconfig/fontconfig.h>
 
-#include "platform/Cp1250.h"
 #include "platform/FontFiles.h"
+#include "platform/core/Cp1250.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "platform/Application.h"
-#include "platform/ByteStream.h"
-#include "platform/Cp1250.h"
 #include "platform/Display.h"
-#include "platform/Errors.h"
 #include "platform/PictureFile.h"
 #include "platform/PlatformState.h"
+#include "platform/core/ByteStream.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/ByteStream.h"
 #include "platform/Keys.h"
 #include "platform/Mouse.h"
 #include "platform/PlatformState.h"
+#include "platform/core/ByteStream.h"
 
 namespace {
 

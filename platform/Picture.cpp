@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "platform/Blit.h"
-#include "platform/ByteStream.h"
-#include "platform/Cp1250.h"
-#include "platform/Errors.h"
 #include "platform/PictureFile.h"
+#include "platform/core/ByteStream.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
 
 int TPictureItem::EffectivePatternWidth() const {
     return PatternWidth > 0 ? PatternWidth : Width();

@@ -8,8 +8,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "platform/ByteStream.h"
-#include "platform/Errors.h"
+#include "platform/core/ByteStream.h"
+#include "platform/core/Errors.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "platform/ByteStream.h"
-#include "platform/Cp1250.h"
-#include "platform/Errors.h"
+#include "platform/core/ByteStream.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
 
 namespace {
 

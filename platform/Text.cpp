@@ -10,13 +10,13 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "platform/ByteStream.h"
-#include "platform/Cp1250.h"
 #include "platform/ErrorReport.h"
-#include "platform/Errors.h"
 #include "platform/FontFiles.h"
-#include "platform/Locations.h"
 #include "platform/TextRender.h"
+#include "platform/core/ByteStream.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Locations.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "app/Game.h"
 #include "data/MenuList.h"
 #include "platform/Display.h"
-#include "platform/Errors.h"
 #include "platform/Mouse.h"
 #include "platform/Picture.h"
+#include "platform/core/Errors.h"
 
 namespace {
 

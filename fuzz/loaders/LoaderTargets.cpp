@@ -5,13 +5,13 @@
 
 #include "engine/RotationCache.h"
 #include "platform/Application.h"
-#include "platform/ByteStream.h"
-#include "platform/Errors.h"
-#include "platform/IniFile.h"
 #include "platform/Picture.h"
 #include "platform/PictureFile.h"
 #include "platform/Sound.h"
 #include "platform/Text.h"
+#include "platform/core/ByteStream.h"
+#include "platform/core/Errors.h"
+#include "platform/core/IniFile.h"
 
 namespace {
 

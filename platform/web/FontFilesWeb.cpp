@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/FontFiles.h"
-#include "platform/Locations.h"
+#include "platform/core/Locations.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "app/Language.h"
 #include "data/GameTexts.h"
 #include "ingame/Items.h"
-#include "platform/Errors.h"
-#include "platform/Locations.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Locations.h"
 #include "tests/support/GameFixture.h"
 #include "widgets/DXMenu.h"
 

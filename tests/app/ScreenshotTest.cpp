@@ -9,10 +9,10 @@
 #include <optional>
 
 #include "app/Screenshot.h"
-#include "platform/ByteStream.h"
 #include "platform/ErrorReport.h"
 #include "platform/Keys.h"
 #include "platform/PictureFile.h"
+#include "platform/core/ByteStream.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/ScratchDir.h"
 #include "widgets/DXMenu.h"

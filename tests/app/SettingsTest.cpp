@@ -8,8 +8,8 @@
 
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
-#include "platform/Errors.h"
-#include "platform/IniFile.h"
+#include "platform/core/Errors.h"
+#include "platform/core/IniFile.h"
 #include "tests/support/GameFixture.h"
 
 namespace fs = std::filesystem;

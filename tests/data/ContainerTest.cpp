@@ -8,7 +8,7 @@
 #include "data/MapList.h"
 #include "data/MenuList.h"
 #include "data/TextList.h"
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "data/Hash.h"
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "Bytes.h"
 #include "data/TextList.h"
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 namespace {
 

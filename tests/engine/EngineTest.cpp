@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 TEST(RandomTest, FollowsTheProgramWideSequence) {
     ResetRandom();

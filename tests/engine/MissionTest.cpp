@@ -4,7 +4,7 @@
 
 #include "data/MapList.h"
 #include "engine/Mission.h"
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ingame/Items.h"
-#include "platform/Cp1250.h"
+#include "platform/core/Cp1250.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Cp1250.h"
+#include "platform/core/Cp1250.h"
 
 TEST(Cp1250, EveryByteSurvivesTheRoundTripThroughUtf8) {
     for (int b = 1; b < 256; ++b) {

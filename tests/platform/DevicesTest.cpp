@@ -9,12 +9,12 @@
 #include "platform/Application.h"
 #include "platform/Display.h"
 #include "platform/ErrorReport.h"
-#include "platform/Errors.h"
 #include "platform/Form.h"
 #include "platform/Input.h"
 #include "platform/Mouse.h"
 #include "platform/Sound.h"
 #include "platform/Timer.h"
+#include "platform/core/Errors.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/Cp1250.h"
-#include "platform/Errors.h"
-#include "platform/IniFile.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
+#include "platform/core/IniFile.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {

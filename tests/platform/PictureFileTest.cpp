@@ -6,10 +6,10 @@
 #include <iterator>
 #include <sys/stat.h>
 
-#include "platform/ByteStream.h"
-#include "platform/Errors.h"
 #include "platform/Picture.h"
 #include "platform/PictureFile.h"
+#include "platform/core/ByteStream.h"
+#include "platform/core/Errors.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Cp1250.h"
-#include "platform/Errors.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
 #include "tests/support/ScratchDir.h"
 #include "tools/databuilder/Builder.h"
 #include "tools/databuilder/MapSource.h"

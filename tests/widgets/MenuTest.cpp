@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "platform/Errors.h"
 #include "platform/Mouse.h"
+#include "platform/core/Errors.h"
 #include "tests/support/GameFixture.h"
 #include "widgets/DXMenu.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "data/TextList.h"
-#include "platform/Errors.h"
 #include "platform/Keys.h"
 #include "platform/Mouse.h"
+#include "platform/core/Errors.h"
 #include "tests/support/GameFixture.h"
 #include "widgets/Panels.h"
 

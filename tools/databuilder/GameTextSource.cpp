@@ -2,8 +2,8 @@
 
 #include "data/GameTexts.h"
 #include "ingame/Items.h"
-#include "platform/Cp1250.h"
-#include "platform/Errors.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
 #include "tools/databuilder/TextFit.h"
 #include "tools/databuilder/TextSource.h"
 #include "tools/databuilder/TomlCheck.h"

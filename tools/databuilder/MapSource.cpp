@@ -7,8 +7,8 @@
 #include <map>
 #include <set>
 
-#include "platform/Cp1250.h"
-#include "platform/Errors.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
 #include "tools/databuilder/TextFile.h"
 
 namespace fs = std::filesystem;

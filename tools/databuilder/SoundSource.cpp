@@ -5,8 +5,8 @@
 #include <numbers>
 #include <set>
 
-#include "platform/Cp1250.h"
-#include "platform/Errors.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
 #include "tools/databuilder/TomlCheck.h"
 
 namespace {

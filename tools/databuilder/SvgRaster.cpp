@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 namespace {
 

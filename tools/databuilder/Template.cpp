@@ -3,7 +3,7 @@
 #include <charconv>
 #include <vector>
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 std::string ReadTextFile(const std::string& file, const std::string& where) {
     std::ifstream in(file, std::ios::binary);

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "data/GameTexts.h"
-#include "platform/Cp1250.h"
-#include "platform/Errors.h"
 #include "platform/Text.h"
 #include "platform/TextRender.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
 #include "tools/databuilder/MenuSource.h"
 #include "tools/databuilder/TextSource.h"
 #include "widgets/TextLooks.h"

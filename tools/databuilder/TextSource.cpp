@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/Cp1250.h"
-#include "platform/Errors.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
 #include "tools/databuilder/TextFile.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 toml::table ParseTomlFile(const std::string& fileName) {
     try {

@@ -8,12 +8,12 @@
 
 #include "app/Game.h"
 #include "app/Main.h"
-#include "platform/Cp1250.h"
 #include "platform/ErrorReport.h"
 #include "platform/Input.h"
 #include "platform/Keys.h"
 #include "platform/Mouse.h"
 #include "platform/PictureFile.h"
+#include "platform/core/Cp1250.h"
 
 namespace {
 

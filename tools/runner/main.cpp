@@ -7,8 +7,8 @@
 
 #include "app/Language.h"
 #include "platform/Application.h"
-#include "platform/Cp1250.h"
-#include "platform/Errors.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
 #include "tools/runner/Runner.h"
 
 int main(int argc, char** argv) {

@@ -5,10 +5,6 @@
 set -euo pipefail
 ROOT=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
 
-# The SDL-free helpers of platform/ (the library platform_core).
-CORE="platform/ByteStream.h platform/Cp1250.h platform/Errors.h platform/IniFile.h"
-CORE="$CORE platform/CommandLine.h platform/Locations.h"
-
 # Our own headers ("folder/File.h"). A row: a folder, then what its files may include besides
 # their own folder: "folder/" is all of it, a path is that one header, "*" is anything of ours,
 # "-" is nothing more.
@@ -16,8 +12,9 @@ CORE="$CORE platform/CommandLine.h platform/Locations.h"
 # (app/) to the screens, widgets and engine, to the data readers, to platform/; the two arrows
 # back up are the widgets' and the screens' references to the game object that owns them.
 OWN="
+platform/core/     -
 platform/          -
-data/              $CORE
+data/              platform/core/
 engine/            data/ platform/ ingame/Items.h
 widgets/           data/ platform/ app/Game.h
 ingame/            app/ widgets/ engine/ data/ platform/
@@ -25,24 +22,25 @@ app/               ingame/ widgets/ engine/ data/ platform/
 tools/databuilder/ widgets/MenuDef.h widgets/TextLooks.h ingame/Items.h data/ platform/
 tools/datatool/    tools/databuilder/ data/ platform/
 tools/runner/      app/ platform/
-fuzz/              engine/Mission.h data/ $CORE
+fuzz/              engine/Mission.h data/ platform/core/
 fuzz/loaders/      fuzz/ engine/RotationCache.h platform/
 tests/             *
 bench/             *
 "
 
 # The libraries' headers (<...>) that only some folders may include: a row is a pattern of the
-# header and the folders whose files may include it. Other <...> headers are free to all.
+# header and the folders whose files may include it ("!folder/" takes a folder out of those).
+# Other <...> headers are free to all. platform/core/ is the SDL-free part of platform/.
 FOREIGN="
-SDL.h              platform/ tests/platform/ bench/platform/
-SDL_*              platform/ tests/platform/ bench/platform/
-fontconfig/*       platform/
-ft2build.h         platform/
-emscripten*        platform/
-png.h              platform/
-pngconf.h          platform/
-jpeglib.h          platform/
-jerror.h           platform/
+SDL.h              platform/ !platform/core/ tests/platform/ bench/platform/
+SDL_*              platform/ !platform/core/ tests/platform/ bench/platform/
+fontconfig/*       platform/ !platform/core/
+ft2build.h         platform/ !platform/core/
+emscripten*        platform/ !platform/core/
+png.h              platform/ !platform/core/
+pngconf.h          platform/ !platform/core/
+jpeglib.h          platform/ !platform/core/
+jerror.h           platform/ !platform/core/
 toml++/*           tools/databuilder/
 librsvg/*          tools/databuilder/
 cairo*             tools/databuilder/
@@ -83,7 +81,9 @@ function ruling(file, keys, n,    i, best) {
 function within(folder, list,    items, n, i) {
     n = split(list, items, " ")
     for (i = 1; i <= n; ++i)
-        if (index(folder, items[i]) == 1) return 1
+        if (items[i] ~ /^!/ && index(folder, substr(items[i], 2)) == 1) return 0
+    for (i = 1; i <= n; ++i)
+        if (items[i] !~ /^!/ && index(folder, items[i]) == 1) return 1
     return 0
 }
 function allows(list, header, folder,    items, n, i) {

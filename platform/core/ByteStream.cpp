@@ -1,4 +1,4 @@
-#include "platform/ByteStream.h"
+#include "platform/core/ByteStream.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/Cp1250.h"
-#include "platform/Errors.h"
-#include "platform/Locations.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Locations.h"
 
 TFileRead ReadRegularFile(const std::string& fileName, size_t maxBytes,
                           std::vector<uint8_t>& bytes) {

@@ -1,4 +1,4 @@
-#include "platform/IniFile.h"
+#include "platform/core/IniFile.h"
 
 #include <cctype>
 #include <cerrno>
@@ -11,9 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/ByteStream.h"
-#include "platform/Cp1250.h"
-#include "platform/Errors.h"
+#include "platform/core/ByteStream.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/Locations.h"
+#include "platform/core/Locations.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
