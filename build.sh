@@ -14,7 +14,7 @@ PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config fontconfig
                fonts-liberation2 fonts-play fonts-paratype)
 # What the tests, the fuzzing and the benchmarks add.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-               xvfb xdotool x11-utils imagemagick file desktop-file-utils appstream lintian)
+               xvfb xdotool x11-utils imagemagick file desktop-file-utils appstream lintian python3)
 # What the browser page adds: the compiler, the library sources and the browser of its test.
 WEB_PACKAGES=(emscripten dpkg-dev chromium python3-websocket python3-pil)
 

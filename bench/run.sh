@@ -15,9 +15,10 @@ if [ "${2:-}" != "--table" ]; then
     rm -rf "$RESULTS"
     mkdir -p "$RESULTS"
 
-    # The programs are the executables linked from objects under bench/.
-    mapfile -t PROGRAMS < <(sed -n -E 's|^build out/([^:]+): CXX_EXECUTABLE_LINKER[^ ]* bench/.*|\1|p' \
-        "$BUILD/build.ninja" | sort)
+    # The Google Benchmark programs, as the build lists them.
+    PROGRAM_LIST=$BUILD/bench-programs.txt
+    PROGRAMS=()
+    [ -f "$PROGRAM_LIST" ] && mapfile -t PROGRAMS < <(xargs -n1 basename <"$PROGRAM_LIST" | sort)
     if [ ${#PROGRAMS[@]} -eq 0 ]; then
         echo "no benchmark programs in $BUILD" >&2
         exit 1
@@ -44,44 +45,29 @@ if [ "${2:-}" != "--table" ]; then
     fi
 fi
 
-# One row per benchmark: name, time per iteration in ms, error, counters (NAME=VALUE).
-for f in "$RESULTS"/*.json; do
-    [ -e "$f" ] || continue
-    awk '
-    function flush() {
-        if (name != "" && (agg == "" || agg == "median")) {
-            sub(/_median$/, "", name)
-            printf "%s\t%s\t%s", name, ms, err
-            for (c in cnt) printf "\t%s=%s", c, cnt[c]
-            printf "\n"
-        }
-        name = ""; ms = ""; err = ""; unit = ""; rt = ""; agg = ""; delete cnt
-    }
-    function value(line) {
-        sub(/^[^:]*:[ ]*/, "", line); sub(/,[ ]*$/, "", line); gsub(/^"|"$/, "", line)
-        return line
-    }
-    /"benchmarks": \[/ { inb = 1; next }
-    !inb { next }
-    /^    \{/ { flush(); next }
-    /^      "/ {
-        key = $0; sub(/^[ ]*"/, "", key); sub(/".*/, "", key)
-        v = value($0)
-        if (key == "name") name = v
-        else if (key == "real_time") rt = v
-        else if (key == "time_unit") unit = v
-        else if (key == "error_message") err = v
-        else if (key == "aggregate_name") agg = v
-        else if (key ~ /^(run_type|aggregate_unit)$/) { }
-        else if (key !~ /^(family_index|per_family_instance_index|run_name|repetitions|repetition_index|threads|iterations|cpu_time|error_occurred|label)$/) cnt[key] = v
-        if (rt != "" && unit != "") {
-            f = (unit == "ns") ? 1e-6 : (unit == "us") ? 1e-3 : (unit == "s") ? 1e3 : 1
-            ms = rt * f
-        }
-        next
-    }
-    END { flush() }' "$f"
-done >"$RESULTS/rows.tsv"
+# One row per benchmark: name, time per iteration in ms, error, counters (NAME=VALUE); of
+# repeated runs only the median.
+python3 - "$RESULTS" >"$RESULTS/rows.tsv" <<'EOF_PY'
+import glob, json, os, sys
+
+MS_PER_UNIT = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+# What Google Benchmark writes for every run; the other fields are the benchmark's counters.
+STANDARD = {"name", "run_name", "run_type", "family_index", "per_family_instance_index",
+            "repetitions", "repetition_index", "threads", "iterations", "real_time", "cpu_time",
+            "time_unit", "error_occurred", "error_message", "aggregate_name", "aggregate_unit",
+            "label"}
+for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
+    with open(path) as f:
+        benchmarks = json.load(f).get("benchmarks", [])
+    for b in benchmarks:
+        aggregate = b.get("aggregate_name", "")
+        if aggregate not in ("", "median"):
+            continue
+        name = b["name"].removesuffix("_median")
+        ms = b.get("real_time", 0) * MS_PER_UNIT.get(b.get("time_unit", "ms"), 1.0)
+        counters = [f"{k}={v}" for k, v in b.items() if k not in STANDARD]
+        print("\t".join([name, str(ms), b.get("error_message", "")] + counters))
+EOF_PY
 
 # The table: a row for every benchmark that a rule of targets.txt matches, then the CPU figures,
 # then the rules that matched nothing, then the benchmarks without a target.
