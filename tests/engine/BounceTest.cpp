@@ -153,3 +153,33 @@ TEST_F(EngineTest, ShotBoxHitsOnOverlapNotOnTouch) {
         Engine->RemoveActor(bounce);
     }
 }
+
+// The range is measured from the player's cell on each axis alone: a projectile exactly 640
+// pixels out still flies, one step further it is gone.
+TEST_F(EngineTest, ShotFliesUpToItsRangeAndLeavesOnlyPastIt) {
+    constexpr int32_t Range = 640, StepPixels = 12;
+    const struct {
+        const char* Name;
+        uint8_t Direction;
+        int32_t Dx, Dy; // the range's end, from the player's cell origin
+    } cases[] = {
+        {"right", dirRight, Range, 0},
+        {"left", dirLeft, -Range, 0},
+        {"down", dirDown, 0, Range},
+        {"up", dirUp, 0, -Range},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPlayer& player = MakeSmallMission();
+        const TFlightDirection& flight = FlightOf(c.Direction);
+        TBounce* bounce =
+            MakeBounce(*Engine, &player, c.Direction, Origin + c.Dx - flight.StepX * StepPixels,
+                       Origin + c.Dy - flight.StepY * StepPixels);
+        Engine->Update();
+        ASSERT_EQ(Engine->ActorCount(), 3);
+        EXPECT_EQ((TPoint{bounce->X, bounce->Y}), (TPoint{Origin + c.Dx, Origin + c.Dy}));
+        EXPECT_EQ(bounce->Exploded, 0);
+        Engine->Update();
+        EXPECT_EQ(Engine->ActorCount(), 2);
+    }
+}
