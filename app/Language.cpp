@@ -1,6 +1,5 @@
 #include "app/Language.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "data/GameTexts.h"
@@ -34,12 +33,11 @@ void UseLanguage(const std::string& code) {
     const std::string folder = Locations::DataPath("data/") + code;
     if (code.find_first_of("/\\.") != std::string::npos || !Locations::IsFolder(folder))
         RaiseError("No language \"" + code + "\": there is no folder " + folder);
+    // Its own texts and item names make the edition: without them the folder is refused (with
+    // the file's message) rather than played half in Czech, and Czech stays.
+    TTextList list;
+    list.LoadFromFile(folder + "/" + ProgramTexts);
     Locations::UseLanguageFolder(code);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(folder + "/" + ProgramTexts, ec)) {
-        TTextList list;
-        list.LoadFromFile("data/" + std::string(ProgramTexts));
-        UseGameTexts(list);
-        UseItemNames(TableLines(list, WeaponNamesTable), TableLines(list, ArmorNamesTable));
-    }
+    UseGameTexts(list);
+    UseItemNames(TableLines(list, WeaponNamesTable), TableLines(list, ArmorNamesTable));
 }

@@ -6,7 +6,7 @@
 
 inline constexpr const char* CzechLanguage = "cs";
 
-// "cs" (or "") is Czech; any other code needs its folder in the data folder. Takes the
-// language's program texts and item names (its program.dtx) when it has them, the Czech ones
-// otherwise. Raises an error for a language without a folder, and keeps Czech then.
+// "cs" (or "") is Czech; any other code needs its folder in the data folder, and there its
+// program texts and item names (its program.dtx), which replace the Czech ones. Raises an error
+// for a language without a folder or without that file, and keeps Czech then.
 void UseLanguage(const std::string& code);

@@ -2,12 +2,16 @@
 // Czech one; its texts and item names replace the compiled-in Czech ones until Czech is chosen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/Language.h"
 #include "data/GameTexts.h"
 #include "ingame/Items.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Locations.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/ScratchDir.h"
 #include "widgets/DXMenu.h"
 
 namespace {
@@ -61,6 +65,25 @@ TEST(Language, CzechIsTheDefaultAndALanguageWithoutAFolderIsRefused) {
     EXPECT_EQ(GameText(TGameText::Next), CzechNext);
     EXPECT_EQ(ShownArmorName(1), ArmorTable[1].Name);
     EXPECT_EQ(Locations::DataPath("data/com.dtx"), "data/com.dtx");
+}
+
+// A folder without the language's own texts and item names is no edition of the game: it is
+// refused with the missing file's name rather than played half in Czech.
+TEST(Language, AFolderWithoutItsProgramTextsIsRefused) {
+    TScratchDir dir;
+    TWorkingFolder inDir(dir.Path);
+    std::filesystem::create_directories(dir.Path / "data/xx");
+    std::ofstream(dir.Path / "data/xx/com.dtx") << "x";
+    std::string message = "no error";
+    try {
+        UseLanguage("xx");
+    } catch (const EGameError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "Cannot open file data/xx/program.dtx");
+    EXPECT_EQ(Locations::DataPath("data/com.dtx"), "data/com.dtx");
+    EXPECT_EQ(GameText(TGameText::Next), CzechNext);
+    UseLanguage(CzechLanguage);
 }
 
 } // namespace
