@@ -17,8 +17,6 @@ constexpr char Magic[4] = {'D', 'G', 'R', '1'};
 // Larger pictures are refused before anything is allocated for them.
 constexpr uint32_t MaxSide = 16384;
 constexpr uint64_t MaxPixels = 1u << 26;
-// Encoders write about ten scans; thousands of them only make decoding slow.
-constexpr int MaxJpegScans = 64;
 
 bool SizeAcceptable(uint64_t width, uint64_t height) {
     return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide &&
@@ -154,31 +152,39 @@ void JpegEmitMessage(j_common_ptr info, int level) {
 
 void JpegOutputMessage(j_common_ptr) {}
 
+// The decoder's progress monitor, with where it reports the scans begun (or nowhere).
+struct TJpegProgress {
+    jpeg_progress_mgr Manager;
+    int* ScansBegun;
+};
+
 // Called by the decoder as it goes; past the last scan worth reading the decoding fails.
 void JpegProgress(j_common_ptr info) {
-    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
-    if (info->is_decompressor && decompress->input_scan_number > MaxJpegScans)
-        info->err->error_exit(info);
+    if (!info->is_decompressor) return;
+    const int scan = reinterpret_cast<j_decompress_ptr>(info)->input_scan_number;
+    if (int* begun = reinterpret_cast<TJpegProgress*>(info->progress)->ScansBegun)
+        *begun = std::max(*begun, scan);
+    if (scan > MaxJpegScans) info->err->error_exit(info);
 }
 
 // Plain C-style code between setjmp and longjmp: nothing here has a destructor to skip. Without
 // rgb only the header is read, for the picture's size.
 bool DecodeJpegInto(const uint8_t* data, size_t size, std::vector<uint8_t>* rgb, uint32_t* width,
-                    uint32_t* height) {
+                    uint32_t* height, int* scansBegun) {
     jpeg_decompress_struct info;
     TJpegError error;
     info.err = jpeg_std_error(&error.Manager);
     error.Manager.error_exit = JpegErrorExit;
     error.Manager.emit_message = JpegEmitMessage;
     error.Manager.output_message = JpegOutputMessage;
-    jpeg_progress_mgr progress{};
-    progress.progress_monitor = JpegProgress;
+    TJpegProgress progress{{}, scansBegun};
+    progress.Manager.progress_monitor = JpegProgress;
     if (setjmp(error.Jump)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
-    info.progress = &progress;
+    info.progress = &progress.Manager;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     const bool header = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
     *width = info.image_width;
@@ -238,10 +244,12 @@ bool EncodeJpegInto(const TRgbaImage& image, int quality, const std::vector<uint
 
 } // namespace
 
-TRgbaImage DecodeJpeg(const std::vector<uint8_t>& bytes) {
+TRgbaImage DecodeJpeg(const std::vector<uint8_t>& bytes, int* scansBegun) {
     std::vector<uint8_t> rgb;
     uint32_t width = 0, height = 0;
-    if (bytes.empty() || !DecodeJpegInto(bytes.data(), bytes.size(), &rgb, &width, &height))
+    if (scansBegun) *scansBegun = 0;
+    if (bytes.empty() ||
+        !DecodeJpegInto(bytes.data(), bytes.size(), &rgb, &width, &height, scansBegun))
         RaiseError(SInvalidImage);
     TRgbaImage result;
     result.Width = static_cast<int>(width);
@@ -265,7 +273,7 @@ TPictureSize ReadPictureSize(const TPictureRecord& picture) {
     if (picture.Encoding == TPictureEncoding::Png) return ReadPngSize(picture.Data);
     TPictureSize size;
     if (picture.Data.empty() || !DecodeJpegInto(picture.Data.data(), picture.Data.size(), nullptr,
-                                                &size.Width, &size.Height))
+                                                &size.Width, &size.Height, nullptr))
         RaiseError(SInvalidImage);
     return size;
 }

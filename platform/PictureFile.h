@@ -32,10 +32,14 @@ struct TRgbaImage {
     std::vector<uint8_t> Rgba; // 4 bytes a pixel, rows top to bottom
 };
 
+// Encoders write about ten scans; thousands of them only make decoding slow.
+inline constexpr int MaxJpegScans = 64;
+
 // Decoders raise "Invalid stream format" on bad data, on a side over 16384 or more than 64
-// megapixels, and on a JPEG of more scans than any encoder makes.
+// megapixels, and on a JPEG of more than MaxJpegScans scans, as soon as its next scan begins.
 TRgbaImage DecodePng(const std::vector<uint8_t>& bytes);
-TRgbaImage DecodeJpeg(const std::vector<uint8_t>& bytes);
+// scansBegun, when given, is set to the number of scans the decoding began.
+TRgbaImage DecodeJpeg(const std::vector<uint8_t>& bytes, int* scansBegun = nullptr);
 // The decoder the record names.
 TRgbaImage DecodePicture(const TPictureRecord& picture);
 

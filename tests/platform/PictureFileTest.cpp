@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,29 +72,60 @@ uint32_t Crc32(const uint8_t* data, size_t size) {
     return ~crc;
 }
 
+// A PNG of the given header and compressed pixel data, its chunks' checksums right.
+std::vector<uint8_t> PngOf(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType,
+                           const std::vector<uint8_t>& pixelData) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto be = [](std::vector<uint8_t>& out, uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<uint8_t>(v >> shift));
+    };
+    const auto chunk = [&](const char* type, std::vector<uint8_t> body) {
+        be(png, static_cast<uint32_t>(body.size()));
+        body.insert(body.begin(), type, type + 4);
+        png.insert(png.end(), body.begin(), body.end());
+        be(png, Crc32(body.data(), body.size()));
+    };
+    std::vector<uint8_t> header;
+    be(header, width);
+    be(header, height);
+    header.insert(header.end(), {depth, colourType, 0, 0, 0});
+    chunk("IHDR", header);
+    chunk("IDAT", pixelData);
+    chunk("IEND", {});
+    return png;
+}
+
 // A PNG whose header claims width x height over a few bytes of pixel data: enough for its size
 // to be read, far too little to decode.
 std::vector<uint8_t> PngHeaderOnly(uint32_t width, uint32_t height) {
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const auto chunk = [&](const char* type, std::vector<uint8_t> body) {
-        const auto be = [&](uint32_t v) {
-            for (int shift = 24; shift >= 0; shift -= 8)
-                png.push_back(static_cast<uint8_t>(v >> shift));
-        };
-        be(static_cast<uint32_t>(body.size()));
-        body.insert(body.begin(), type, type + 4);
-        png.insert(png.end(), body.begin(), body.end());
-        be(Crc32(body.data(), body.size()));
-    };
-    std::vector<uint8_t> header;
-    for (uint32_t v : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            header.push_back(static_cast<uint8_t>(v >> shift));
-    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA
-    chunk("IHDR", header);
-    chunk("IDAT", {0x78, 0x9C, 0x03, 0x00});
-    chunk("IEND", {});
-    return png;
+    return PngOf(width, height, 8, 6, {0x78, 0x9C, 0x03, 0x00}); // 8-bit RGBA
+}
+
+// A black PNG of one bit a pixel that decodes whole: large pictures in small data, stored
+// without compression so that no compressor is needed.
+std::vector<uint8_t> BlackPng(uint32_t width, uint32_t height) {
+    const size_t row = 1 + (width + 7) / 8; // the filter byte, then the bits
+    const std::vector<uint8_t> raw(row * height, 0);
+    std::vector<uint8_t> zlib = {0x78, 0x01};
+    constexpr size_t MaxStoredBlock = 65535;
+    for (size_t at = 0; at < raw.size(); at += MaxStoredBlock) {
+        const auto length = static_cast<uint16_t>(std::min(MaxStoredBlock, raw.size() - at));
+        const auto inverse = static_cast<uint16_t>(~length);
+        const bool last = at + length == raw.size();
+        zlib.insert(zlib.end(), {static_cast<uint8_t>(last), static_cast<uint8_t>(length),
+                                 static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(inverse),
+                                 static_cast<uint8_t>(inverse >> 8)});
+        zlib.insert(zlib.end(), raw.begin() + static_cast<ptrdiff_t>(at),
+                    raw.begin() + static_cast<ptrdiff_t>(at + length));
+    }
+    uint32_t a = 1, b = 0; // Adler-32 of the raw bytes, all zero
+    for (size_t i = 0; i < raw.size(); ++i)
+        b = (b + a) % 65521;
+    const uint32_t adler = b << 16 | a;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        zlib.push_back(static_cast<uint8_t>(adler >> shift));
+    return PngOf(width, height, 1, 0, zlib); // 1-bit grey
 }
 
 } // namespace
@@ -273,4 +305,70 @@ TEST(PictureFile, SpecialAndOversizedFilesAreRefusedWithoutWaiting) {
     EXPECT_EQ(ErrorOf([&] { ReadPictureFile(fifo); }), "Cannot open file " + fifo);
     EXPECT_EQ(ErrorOf([&] { ReadPictureFile(link); }), "Cannot open file " + link);
     EXPECT_EQ(ErrorOf([&] { ReadPictureFile(big); }), "File " + big + " is larger than 256 MB");
+}
+
+// Each decoder refuses one picture past a side of 16384 or 64 megapixels by itself, whoever
+// calls it, and decodes one at the sides' limit.
+TEST(PictureFile, DecodersRefuseAPictureOverTheSizeLimits) {
+    const TPictureRecord wideJpeg{
+        "wide", 0, 0, false, 0, TPictureEncoding::Jpeg, Fixture("jpeg-16385-wide.jpg")};
+    const TPictureRecord widestJpeg{"widest",
+                                    0,
+                                    0,
+                                    false,
+                                    0,
+                                    TPictureEncoding::Jpeg,
+                                    EncodeJpeg(Image(16384, 8, 0x3366CC), 75)};
+    const auto png = [](uint32_t width, uint32_t height) {
+        return TPictureRecord{
+            "png", 0, 0, false, 0, TPictureEncoding::Png, BlackPng(width, height)};
+    };
+    struct {
+        const char* What;
+        TPictureRecord Picture;
+        bool Decoded;
+    } const cases[] = {
+        {"PNG 16384 wide", png(16384, 1), true},
+        {"PNG 16384 high", png(1, 16384), true},
+        {"PNG 16385 wide", png(16385, 1), false},
+        {"PNG 16385 high", png(1, 16385), false},
+        {"PNG 16384 x 4097: past 64 megapixels", png(16384, 4097), false},
+        {"JPEG 16384 wide", widestJpeg, true},
+        {"JPEG 16385 wide", wideJpeg, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const TPictureSize size = ReadPictureSize(c.Picture);
+        if (c.Decoded) {
+            const TRgbaImage image = DecodePicture(c.Picture);
+            EXPECT_EQ(image.Width, static_cast<int>(size.Width));
+            EXPECT_EQ(image.Height, static_cast<int>(size.Height));
+        } else {
+            EXPECT_EQ(ErrorOf([&] { DecodePicture(c.Picture); }), SInvalidImage);
+        }
+    }
+}
+
+// The scans a JPEG holds: its start-of-scan markers (a 0xFF in the coded data is followed by 0).
+int ScanMarkers(const std::vector<uint8_t>& jpeg) {
+    int scans = 0;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        scans += jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA;
+    return scans;
+}
+
+// A JPEG of more scans than the cap costs the cap's worth of work: the decoder gives up at the
+// first scan past it instead of reading them all and refusing at the end.
+TEST(PictureFile, AJpegOfTooManyScansIsStoppedAtTheFirstScanPastTheCap) {
+    const std::vector<uint8_t> usual = Fixture("jpeg-progressive.jpg");
+    int begun = 0;
+    EXPECT_EQ(DecodeJpeg(usual, &begun).Width, 16);
+    EXPECT_GT(ScanMarkers(usual), 1);
+    EXPECT_EQ(begun, ScanMarkers(usual)) << "an ordinary progressive JPEG is read whole";
+
+    const std::vector<uint8_t> many = Fixture("jpeg-100-scans.jpg");
+    ASSERT_EQ(ScanMarkers(many), 100);
+    begun = 0;
+    EXPECT_EQ(ErrorOf([&] { DecodeJpeg(many, &begun); }), SInvalidImage);
+    EXPECT_EQ(begun, MaxJpegScans + 1);
 }
