@@ -123,3 +123,22 @@ TEST(GraphicsProbe, SoftwareRasterisersByTheirGLRendererName) {
     for (const auto& c : cases)
         EXPECT_EQ(GraphicsProbe::IsSoftwareRasteriser(c.Name), c.Software) << c.Name;
 }
+
+// The off-screen driver has no GL at all: the probe's child names no renderer, and that answer
+// keeps the display on the window's own pixels even though it may use the graphics card.
+TEST(GraphicsProbe, NoGLAtAllSendsTheDisplayToTheSoftwarePath) {
+    if (Application::Headless()) GTEST_SKIP() << "no off-screen video driver";
+    // Started with the application; waited for with one generous limit.
+    const Uint64 giveUp = SDL_GetTicks64() + 60000;
+    while (GraphicsProbe::Answer() == GraphicsProbe::TAnswer::Pending && SDL_GetTicks64() < giveUp)
+        SDL_Delay(10);
+    ASSERT_EQ(GraphicsProbe::Answer(), GraphicsProbe::TAnswer::SoftwareOnly);
+    TDXForm form("Test", ClientWidth, ClientHeight, 0);
+    TDXDraw draw(&form, 641, 481);
+    ASSERT_TRUE(draw.Options & doHardware);
+    draw.Initialize();
+    EXPECT_FALSE(draw.Accelerated());
+    draw.Surface.SetPixel(0, 0, 0xF81F);
+    draw.Flip();
+    EXPECT_EQ(WindowPixel(form.Handle(), 0, 0), 0xF81F);
+}
