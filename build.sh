@@ -12,41 +12,52 @@ PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config fontconfig
                libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libpng-dev libjpeg-dev
                libtomlplusplus-dev librsvg2-dev libcairo2-dev
                fonts-liberation2 fonts-play fonts-paratype)
-# What the tests, the fuzzing and the benchmarks add.
+# What the tests, the fuzzing and the benchmarks add: xvfb-run needs xauth, which xvfb only
+# recommends; git lists the tracked scripts for the command check.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-               xvfb xdotool x11-utils imagemagick file desktop-file-utils appstream lintian python3)
+               xvfb xauth xdotool x11-utils imagemagick file desktop-file-utils appstream lintian
+               python3 git)
 # What the browser page adds: the compiler, the library sources and the browser of its test.
 WEB_PACKAGES=(emscripten dpkg-dev chromium python3-websocket python3-pil)
 
-install_packages() { # PACKAGE...
-    local missing=()
+# shellcheck source=tools/scripts/root.sh
+. "$ROOT/tools/scripts/root.sh"
+
+# Installs what is missing, and for the browser page adds the deb-src entry its libraries come
+# from. Without root or a sudo that works without a password, prints every command that root has
+# to run, once, and stops.
+set_up() { # [--web] PACKAGE...
+    local web=0 p missing=() commands=()
+    [ "${1:-}" = --web ] && { web=1; shift; }
     for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep "install ok installed" >/dev/null || missing+=("$p")
     done
-    [ ${#missing[@]} -eq 0 ] && return
-    local sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        if ! command -v sudo >/dev/null; then
-            echo "Missing packages. As root, run:" >&2
-            echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
-            exit 1
-        fi
-        sudo="sudo"
+    [ ${#missing[@]} -gt 0 ] &&
+        commands+=("apt-get update && apt-get install -y --no-install-recommends ${missing[*]}")
+    [ "$web" -eq 1 ] && mapfile -t -O ${#commands[@]} commands < <(bash "$ROOT/tools/web/build-libs.sh" --root-commands)
+    [ ${#commands[@]} -eq 0 ] && return
+    if ! can_run_as_root; then
+        echo "Setting up needs root, and sudo cannot be used here without a password. As root, run:" >&2
+        printf '    %s\n' "${commands[@]}" >&2
+        echo "then run $0 ${ACTION} again." >&2
+        exit 1
     fi
+    [ ${#missing[@]} -gt 0 ] || return 0
     echo "Installing: ${missing[*]}"
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-case "${1:-}" in
+ACTION=${1:-}
+case "$ACTION" in
 play)
-    install_packages "${PLAY_PACKAGES[@]}"
+    set_up "${PLAY_PACKAGES[@]}"
     cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_TESTS=OFF -DGAME_BENCH=OFF
     cmake --build "$ROOT/build" -j "$JOBS"
     cd "$ROOT/build/out" && exec ./kelvora
     ;;
 test)
-    install_packages "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+    set_up --web "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
     cmake -S "$ROOT" -B "$ROOT/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_SANITIZE=ON \
         -DGAME_WERROR=ON
     cmake --build "$ROOT/build-test" -j "$JOBS"
@@ -58,7 +69,7 @@ test)
     ctest --test-dir "$ROOT/build-test" --output-on-failure -j "$JOBS" --timeout 1200
     ;;
 web)
-    install_packages "${PLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+    set_up --web "${PLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
     cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_TESTS=OFF -DGAME_BENCH=OFF
     cmake --build "$ROOT/build" -j "$JOBS" --target gamecontent
     bash "$ROOT/tools/web/build-page.sh" "$ROOT/build/out/data" "$ROOT/build-web"
@@ -66,7 +77,7 @@ web)
     echo "    python3 -m http.server -d build-web/out 8000"
     ;;
 bench)
-    install_packages "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    set_up "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     cmake -S "$ROOT" -B "$ROOT/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_TESTS=OFF
     cmake --build "$ROOT/build-bench" -j "$JOBS"
     bash "$ROOT/bench/run.sh" "$ROOT/build-bench"

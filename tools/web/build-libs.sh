@@ -4,6 +4,7 @@
 # be downloaded here. The result is installed into a cache folder outside the clone, keyed by the
 # source versions, the compiler and this script, so a repeated build reuses it.
 #   tools/web/build-libs.sh        prints the prefix holding include/ and lib/ (builds it if missing)
+#   tools/web/build-libs.sh --root-commands   prints what root has to run first (nothing if done)
 # Environment: KELVORA_WEB_CACHE (default ~/.cache/kelvora-web), JOBS (default: all cores).
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -15,24 +16,38 @@ log() { echo "[web libs] $*" >&2; }
 # Debian's emscripten finds its JavaScript helpers (acorn) among Debian's node modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-# The archive the machine installs from also serves the sources; add its deb-src twin once.
-ensure_source_entries() {
-    local versions
-    versions=$(apt-cache showsrc zlib 2>/dev/null || true)
-    grep -q '^Version:' <<<"$versions" && return
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    log "adding deb-src entries for the configured Debian archive"
-    local f
+# shellcheck source=../scripts/root.sh
+. "$HERE/../scripts/root.sh"
+SOURCE_ENTRIES=/etc/apt/sources.list.d/kelvora-web-src
+
+# The archive the machine installs from also serves the sources: the commands that add its
+# deb-src twin, none when the sources are already known.
+source_entry_commands() {
+    # grep reads to the end: a pipe closed early would fail the pipeline.
+    apt-cache showsrc zlib 2>/dev/null | grep '^Version:' >/dev/null && return
+    local f debian=()
     for f in /etc/apt/sources.list.d/*.sources; do
-        [ -e "$f" ] && grep -q '^URIs:.*debian' "$f" || continue
-        sed 's/^Types:.*/Types: deb-src/' "$f"; echo
-    done | $sudo tee /etc/apt/sources.list.d/kelvora-web-src.sources >/dev/null
-    if [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^deb\(\s.*debian.*\)/deb-src\1/p' /etc/apt/sources.list |
-            $sudo tee /etc/apt/sources.list.d/kelvora-web-src.list >/dev/null
+        [ -e "$f" ] && [ "$f" != "$SOURCE_ENTRIES.sources" ] && grep -q '^URIs:.*debian' "$f" && debian+=("$f")
+    done
+    [ ${#debian[@]} -gt 0 ] &&
+        echo "sed -s -e 's/^Types:.*/Types: deb-src/' -e '\$G' ${debian[*]} > $SOURCE_ENTRIES.sources"
+    grep -qs '^deb\s.*debian' /etc/apt/sources.list &&
+        echo "sed -n 's/^deb\(\s.*debian.*\)/deb-src\1/p' /etc/apt/sources.list > $SOURCE_ENTRIES.list"
+    echo "apt-get update"
+}
+
+ensure_source_entries() {
+    local commands c
+    commands=$(source_entry_commands)
+    [ -n "$commands" ] || return 0
+    if ! can_run_as_root; then
+        log "the libraries are built from Debian's source packages, which need a deb-src entry."
+        log "As root, run:"
+        sed 's/^/    /' <<<"$commands" >&2
+        exit 1
     fi
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    log "adding deb-src entries for the configured Debian archive"
+    while IFS= read -r c; do as_root sh -c "$c" >/dev/null; done <<<"$commands"
 }
 
 # Versions newest first; a security mirror may list a version it no longer serves.
@@ -64,6 +79,9 @@ cmake_build() {  # source folder, extra CMake options...
         { tail -40 "$out.log" >&2; exit 1; }
 }
 
+if [ "${1:-}" = --root-commands ]; then
+    source_entry_commands; exit 0
+fi
 command -v emcc >/dev/null || { log "emcc is missing (apt-get install emscripten)"; exit 1; }
 ensure_source_entries
 
