@@ -50,6 +50,7 @@ ensure_source_entries() {
     while IFS= read -r c; do as_root sh -c "$c" >/dev/null; done <<<"$commands"
 }
 
+# Everything from here on shapes the built files, and is hashed into the cache key.
 # Versions newest first; a security mirror may list a version it no longer serves.
 source_versions() {
     apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -u -r -V
@@ -85,9 +86,9 @@ fi
 command -v emcc >/dev/null || { log "emcc is missing (apt-get install emscripten)"; exit 1; }
 ensure_source_entries
 
-# The key covers everything that shapes the built files.
+# The key covers everything that shapes the built files, not the machine's set-up above.
 KEY=$( { for p in "${SOURCE_PACKAGES[@]}"; do echo "$p=$(source_versions "$p" | tr '\n' ' ')"; done
-         emcc --version | head -n1; sha256sum < "$HERE/build-libs.sh"; } | sha256sum | cut -c1-16)
+         emcc --version | head -n1; sed -n '/^# Everything from here on shapes/,$p' "$HERE/build-libs.sh" | sha256sum; } | sha256sum | cut -c1-16)
 PREFIX="$CACHE/libs-$KEY"
 if [ -f "$PREFIX/.complete" ]; then
     echo "$PREFIX"; exit 0
