@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/FrameLoop.h"
+#include "platform/PlatformState.h"
 
 namespace {
 
@@ -46,11 +48,25 @@ void Frame() {
     });
 }
 
+// A hidden page gets no frames: the loop stops, no key stays held, and once shown again the game
+// goes on where it was instead of catching up the time it was away.
+EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (event->hidden) {
+        emscripten_pause_main_loop();
+        PlatformState::ReleaseAllInput();
+    } else {
+        Loop.Clock = {};
+        emscripten_resume_main_loop();
+    }
+    return EM_FALSE;
+}
+
 } // namespace
 
 void Application::Run(TDXForm& form, TDXTimer& timer) {
     Loop.Form = &form;
     Loop.Timer = &timer;
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChanged);
     // Driven by the animation frames; main does not return, so the form lives on.
     emscripten_set_main_loop(Frame, 0, 1);
 }
