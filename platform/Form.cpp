@@ -36,9 +36,17 @@ TDXForm::TDXForm(const std::string& caption, int clientWidth, int clientHeight, 
     (void)color; // the display clears to black before the first frame
     if (Application::Headless() || !SDL_WasInit(SDL_INIT_VIDEO)) return;
     FScale = ResolveScale(clientWidth, clientHeight);
-    SDL_Window* window = SDL_CreateWindow(Cp1250ToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, clientWidth * FScale,
-                                          clientHeight * FScale, SDL_WINDOW_HIDDEN);
+#ifdef __EMSCRIPTEN__
+    // A browser window's title would be the page's: the page names itself.
+    (void)caption;
+    const char* title = nullptr;
+#else
+    const std::string utf8Caption = Cp1250ToUtf8(caption);
+    const char* title = utf8Caption.c_str();
+#endif
+    SDL_Window* window =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         clientWidth * FScale, clientHeight * FScale, SDL_WINDOW_HIDDEN);
     FWindow = window;
     if (!window)
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot open a window: %s", SDL_GetError());
