@@ -13,6 +13,9 @@
 #include "platform/Mouse.h"
 #include "platform/PlatformState.h"
 #include "platform/core/ByteStream.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserPage.h"
+#endif
 
 namespace {
 
@@ -192,6 +195,9 @@ void TDXInput::Update() {
     } else {
         FPointer = {};
     }
+#ifdef __EMSCRIPTEN__
+    BrowserPage::NoteMission(!MenuPointer);
+#endif
     PadAPressedSincePoll = false;
 
     const TPoint mouse = GetCursorPos();
