@@ -2,9 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <optional>
 
 #include "tests/support/ScratchDir.h"
@@ -124,6 +136,96 @@ TEST_F(LocationsTest, SettingsStayBesideAWritableProgramAndGoToTheUserFolderOthe
     // A relative value is not a configuration folder.
     setenv("XDG_CONFIG_HOME", "xdg", 1);
     EXPECT_EQ(Locations::ChooseSettingsFolder(program, false, "kelvora"), home);
+}
+
+// Runs restrict and then the choice for folder in a child process: the choice, or "unavailable:"
+// and why when restrict could not be done. The child also says whether the folder still shows
+// its owner's write bit, so that only the permission to write decides.
+std::string ChoiceInChild(const std::string& folder, const std::function<std::string()>& restrict) {
+    int fds[2];
+    if (pipe(fds) != 0) return "unavailable: no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        std::string said = restrict();
+        if (said.empty()) {
+            struct stat st;
+            const bool writeBit = stat(folder.c_str(), &st) == 0 && (st.st_mode & S_IWUSR);
+            said = std::string(writeBit ? "" : "no write bit: ") +
+                   Locations::ChooseSettingsFolder(folder, false, "kelvora");
+        }
+        [[maybe_unused]] const ssize_t written = write(fds[1], said.data(), said.size());
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<size_t>(got));
+    close(fds[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return said;
+}
+
+std::string Unavailable(const char* step) {
+    return std::string("unavailable: ") + step + ": " + std::strerror(errno);
+}
+
+// The owner's write bit is there, yet this user may not write: a read-only mount (which stops
+// root too) or a folder of another user. The tests run as root, whom a permission check always
+// lets through, so each case is made in a child: a mount namespace of its own, or another user.
+TEST_F(LocationsTest, AFolderThisUserMayNotWriteSendsTheSettingsToTheUserFolder) {
+    const std::string program = Folder("bin") + "/";
+    setenv("XDG_CONFIG_HOME", Dir.File("xdg").c_str(), 1);
+    const std::string user = Dir.File("xdg") + "/kelvora/";
+    // Another user must reach the folder to look at it.
+    for (const std::string& folder : {Dir.Name(), program})
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    const struct {
+        const char* Name;
+        std::function<std::string()> Restrict;
+    } cases[] = {
+        {"read-only mount",
+         [&] {
+             if (unshare(CLONE_NEWNS) != 0) return Unavailable("unshare");
+             if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                 return Unavailable("private mounts");
+             if (mount(program.c_str(), program.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                 return Unavailable("bind mount");
+             if (mount(nullptr, program.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                       nullptr) != 0)
+                 return Unavailable("read-only remount");
+             return std::string();
+         }},
+        {"another user's folder",
+         [] {
+             const passwd* nobody = getpwnam("nobody");
+             const uid_t uid = nobody ? nobody->pw_uid : 65534;
+             const gid_t gid = nobody ? nobody->pw_gid : 65534;
+             if (getuid() == uid) return std::string("unavailable: already that user");
+             if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+                 return Unavailable("setuid");
+             return std::string();
+         }},
+    };
+    int made = 0;
+    std::string notMade;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string said = ChoiceInChild(program, c.Restrict);
+        if (said.rfind("unavailable:", 0) == 0) {
+            notMade += std::string(" ") + c.Name + " (" + said + ")";
+            continue;
+        }
+        ++made;
+        EXPECT_EQ(said, user);
+    }
+    if (made == 0) GTEST_SKIP() << "neither case could be made:" << notMade;
+    if (!notMade.empty()) std::cout << "not made:" << notMade << "\n";
+    // Out of the child, the same folder is the program's settings folder again.
+    EXPECT_EQ(Locations::ChooseSettingsFolder(program, false, "kelvora"), program);
 }
 
 TEST_F(LocationsTest, TheSettingsFolderIsMadeOnlyWhenPrepared) {
