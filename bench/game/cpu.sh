@@ -123,7 +123,7 @@ if x_start "$WORK/game"; then
     awk '/^VmHWM/ { printf "peak resident memory of the windowed session\t%.1f\t40\tMB\n", $2 / 1024 }' \
         "/proc/$GAME_PID/status"
     x_key Escape
-    x_wait_exit 5
+    x_wait_exit
     x_stop
 else
     X_PRELOAD=""
@@ -142,7 +142,7 @@ if X_SCALE=3 x_start "$WORK/game" --scale 3; then
     measure_walking "mission walking at --scale 3" 12
     X_SCALE=1
     x_key Escape
-    x_wait_exit 5
+    x_wait_exit
     x_stop
 else
     printf 'mission walking at --scale 3 (%% of a core)\t\t12\t%%\n'

@@ -7,6 +7,9 @@
 
 # Folder for this run's screenshots; set by the caller.
 : "${SHOTS:=$(mktemp -d)}"
+# Seconds that one step may take before a wait for its result gives up: the game acts on its
+# own frame time, which a loaded machine stretches, so this is generous.
+: "${X_STEP_TIMEOUT:=60}"
 GAME_PID=""
 WID=""
 
@@ -19,7 +22,9 @@ x_copy_out() { # OUT DEST
 }
 
 # Starts ./kelvora in folder $1 as a player would, with the given options, and waits for its
-# window and its first frames. GAME_STARTED_NS is the real-time clock just before it started;
+# window, its first frame and the first measured frame rate (the menus count a press by the
+# frame time, which is known from then on); that rate is read from the frame-rate overlay, so
+# the game must start with it on (the default settings). GAME_STARTED_NS is the real-time clock just before it started;
 # X_PRELOAD names a library loaded into the game alone (the benchmark's frame clock).
 # X_PROGRAM is the program to start instead of ./kelvora (an installed one).
 x_start() { # DIR [OPTION...]
@@ -51,28 +56,32 @@ x_start() { # DIR [OPTION...]
             [ "$(convert "$SHOTS/.first.png" -format '%[fx:int(255*mean)]' info:)" -gt 10 ] && break
         x_alive || { echo "the game ended before its first frame"; cat "$SHOTS/game.out"; return 1; }
     done
-    # The first measured frame rate (after one second) makes the menu presses count.
-    sleep 1.5
+    x_await .rate x_rate_measured || { echo "no frame rate shown"; cat "$SHOTS/game.out"; return 1; }
+}
+
+# The frame-rate overlay shows a measured rate: its text is wider than the 45 pixels (at scale
+# 1) of the rate 0 shown until a second of frames has passed; two digits make it 54 or more.
+x_rate_measured() {
+    [ "$(convert "$SHOTS/.rate.png" -crop "$((70 * X_SCALE))x$((20 * X_SCALE))+$((5 * X_SCALE))+$((5 * X_SCALE))" \
+        +repage -fuzz 20% -fill black +opaque red -fill white -opaque red -trim -format '%w' info:)" \
+        -gt $((50 * X_SCALE)) ]
 }
 
 x_alive() { kill -0 "$GAME_PID" 2>/dev/null; }
 
 x_move() { # X Y
     xdotool mousemove --window "$WID" $(($1 * X_SCALE + X_SCALE / 2)) $(($2 * X_SCALE + X_SCALE / 2))
-    sleep 0.05
 }
 
 # A menu choice: the left button goes down over the button for a few frames and is let go
-# before the choice counts (the next screen's button under the pointer must not see it down);
-# the menu takes it after 300 ms of frame time, then the new screen is drawn. The frame time
-# follows the rate measured over the last second, so on a loaded machine the 300 ms of frame
-# time may take up to a second.
+# before the choice counts (held on, it would choose again every 300 ms); the menu takes it
+# after 300 ms of frame time, then the new screen is drawn. The caller waits for what the
+# choice shows (x_await).
 x_press() { # X Y
     x_move "$1" "$2"
     xdotool mousedown 1
     sleep 0.1
     xdotool mouseup 1
-    sleep "${X_PRESS_WAIT:-1.0}"
 }
 
 # A quick click: down and up with no time between, as a tap on a touchpad gives it; both
@@ -80,10 +89,9 @@ x_press() { # X Y
 x_click() { # X Y
     x_move "$1" "$2"
     xdotool click 1
-    sleep "${X_PRESS_WAIT:-1.0}"
 }
 
-x_key() { xdotool key "$@"; sleep 0.1; }
+x_key() { xdotool key "$@"; }
 
 # Holds a key for a time in seconds.
 x_hold() { # KEY SECONDS
@@ -95,6 +103,24 @@ x_hold() { # KEY SECONDS
 x_shot() { # NAME
     timeout 10 import -window "$WID" "$SHOTS/$1.png" 2>/dev/null
 }
+
+# Takes screenshot NAME again and again until CONDITION (a command, run after each) holds; false
+# when the step's time-out passes or the game ends first. A step's result shows a few frames
+# after its input, and how many milliseconds that is depends on the machine's load.
+x_await() { # NAME CONDITION...
+    local name=$1 end=$((SECONDS + X_STEP_TIMEOUT))
+    shift
+    until x_shot "$name" && "$@"; do
+        { [ "$SECONDS" -lt "$end" ] && x_alive; } || return 1
+        sleep 0.05
+    done
+}
+# Conditions for x_await: more, or fewer, than N pixels of a region differ between two
+# screenshots; more, or fewer, than N pixels of a region are near a colour.
+x_differs() { [ "$(x_diff "$1" "$2" "$3" "$4" "$5" "$6")" -gt "$7" ]; } # A B X Y W H N
+x_alike() { [ "$(x_diff "$1" "$2" "$3" "$4" "$5" "$6")" -lt "$7" ]; }   # A B X Y W H N
+x_has_colour() { [ "$(x_count_colour "$1" "$2" "$3" "$4" "$5" "$6")" -gt "$7" ]; } # NAME X Y W H COLOUR N
+x_lacks_colour() { [ "$(x_count_colour "$1" "$2" "$3" "$4" "$5" "$6")" -lt "$7" ]; }
 
 # Pictures of the window one after another, NAME-1.png, NAME-2.png, ..., until the window goes
 # or SECONDS have passed; started in the background before an action whose result lasts only
@@ -133,30 +159,23 @@ x_count_colour() { # NAME X Y W H COLOUR
         -fill white -opaque "$6" -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
-# Waits up to SECONDS for the game to end; GAME_STATUS is its exit status, or "running".
-# Waits up to SECONDS for a command to succeed: the game acts on its own frame time, which a
-# loaded machine stretches.
-x_wait_for() { # SECONDS COMMAND...
-    local i n=$(( $1 * 20 ))
-    shift
-    for i in $(seq 1 "$n"); do
-        "$@" && return 0
+# Waits for a command to succeed, up to the step's time-out: the game acts on its own frame
+# time, which a loaded machine stretches.
+x_wait_for() { # COMMAND...
+    local end=$((SECONDS + X_STEP_TIMEOUT))
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
         sleep 0.05
     done
-    "$@"
 }
 
-x_wait_exit() { # SECONDS
-    local i n=$(( $1 * 20 ))
+# Waits up to the step's time-out for the game to end; GAME_STATUS is its exit status, or
+# "running".
+x_wait_exit() {
     GAME_STATUS=running
-    for i in $(seq 1 "$n"); do
-        if ! x_alive; then
-            wait "$GAME_PID"
-            GAME_STATUS=$?
-            return
-        fi
-        sleep 0.05
-    done
+    x_wait_for eval '! x_alive' || return 0
+    wait "$GAME_PID"
+    GAME_STATUS=$?
 }
 
 x_stop() {
@@ -172,13 +191,20 @@ x_stop() {
     fi
 }
 
-# From the main menu through a new game and the story into the base's mission.
+# A menu choice that changes the whole screen (most of the window's pixels): pressed, then
+# waited for; NAME is the new screen's screenshot.
+x_press_screen() { # X Y NAME
+    x_shot .before_press
+    x_press "$1" "$2"
+    x_await "$3" x_differs .before_press "$3" 0 0 640 480 50000
+}
+
+# From the main menu through a new game and the story into the base's mission, whose actor
+# count overlay shows that it runs.
 x_go_to_mission() {
-    x_press 320 220 # Nová hra
-    x_press 320 220 # Kampaň: the story
-    x_press 320 448 # Další: the game starts on the base
-    sleep 1
-    x_press 320 109 # Zahájit misi
-    sleep 0.5
-    x_alive
+    x_press_screen 320 220 .newgame && # Nová hra
+        x_press_screen 320 220 .story && # Kampaň: the story
+        x_press_screen 320 448 .base && # Další: the game starts on the base
+        x_press 320 109 && # Zahájit misi
+        x_await .mission x_has_colour .mission 5 45 120 22 red 15
 }

@@ -47,17 +47,17 @@ export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/config
 X_PROGRAM=$PREFIX/bin/kelvora x_start "$WORK/elsewhere" || { cat "$SHOTS/game.out"; exit 1; }
 x_shot main
 check "the main menu is drawn" gt "$(x_count_colour main 5 5 70 20 red)" 15
-x_press 320 220 # new game
-x_press 320 220 # the campaign: the story
-x_press 320 448 # the game starts on the base
-sleep 1
-x_press 320 285 # options
-x_press 208 435 # the frame-rate switch: a change to save
-x_press 320 428 # back: the settings are saved
-x_shot base
+INI=$XDG_CONFIG_HOME/kelvora/Config.ini
+x_press_screen 320 220 newgame && # new game
+    x_press_screen 320 220 story && # the campaign: the story
+    x_press_screen 320 448 base && # the game starts on the base
+    x_press_screen 320 285 options && # options
+    x_press 208 435 && # the frame-rate switch: a change to save
+    x_await options_nofps x_lacks_colour options_nofps 5 5 70 20 red 5 &&
+    x_press 320 428 && # back: the settings are saved
+    x_wait_for grep -q "^ShowFrameRate=0" "$INI"
 x_stop
 
-INI=$XDG_CONFIG_HOME/kelvora/Config.ini
 check "Config.ini is saved in the configuration folder" test -f "$INI"
 for key in MoveSpeed AnimSpeed Wave Midi Acceleration FullScreen ShowFrameRate; do
     check "Config.ini holds $key" grep -q "^$key=" "$INI"
