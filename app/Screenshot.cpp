@@ -8,7 +8,9 @@
 #include <stdexcept>
 
 #include "platform/PictureFile.h"
+#include "platform/Presentation.h"
 #include "platform/Surface.h"
+#include "platform/core/ByteStream.h"
 
 namespace fs = std::filesystem;
 
@@ -23,12 +25,13 @@ std::string Variable(const char* name) {
     return value ? value : "";
 }
 
-TSurface ScreenArea(const TSurface& surface) {
+// The screen's area in the window's own colours, black where the surface is smaller.
+TRgbaImage ScreenArea(const TSurface& surface) {
     TSurface area(ScreenWidth, ScreenHeight);
     const int width = std::min(ScreenWidth, surface.Width());
     for (int y = 0; y < std::min(ScreenHeight, surface.Height()); ++y)
         std::copy_n(surface.Row(y), width, area.Row(y));
-    return area;
+    return TRgbaImage{ScreenWidth, ScreenHeight, PresentedRgba(area, ScreenRect)};
 }
 } // namespace
 
@@ -64,7 +67,7 @@ bool SaveScreenshot(const TSurface& surface) {
             if (n > MaxSameSecond) throw std::runtime_error("too many pictures this second");
             file = fs::path(folder) / (stem + "-" + std::to_string(n) + ".png");
         }
-        SaveSurfacePng(ScreenArea(surface), file.string());
+        WriteWholeFile(file.string(), EncodePng(ScreenArea(surface)));
         std::cerr << "Screenshot saved: " << file.string() << "\n";
         return true;
     } catch (const std::exception& e) {

@@ -10,7 +10,8 @@ class TSurface;
 std::string ScreenshotFolder();
 // "kelvora-YYYY-MM-DD-HHMMSS.png" of the local time.
 std::string ScreenshotName(std::time_t when);
-// Saves the screen's 640 x 480 area of the back surface into the folder, made when missing,
+// Saves the screen's 640 x 480 area of the back surface, in the colours the window shows it in,
+// into the folder, made when missing,
 // under a name not yet taken; the path, or a message, goes to stderr. Never throws: a failed
 // screenshot must not stop the game.
 bool SaveScreenshot(const TSurface& surface);

@@ -164,11 +164,19 @@ void TDXDraw::Repaint() {
 
 void TDXDraw::Flip() {
     ++FFlipCount;
+    CleanEdge();
     if (FImpl->AwaitingProbe && GraphicsProbe::Answer() != GraphicsProbe::TAnswer::Pending) {
         FImpl->AwaitingProbe = false;
         if (GraphicsProbe::Answer() == GraphicsProbe::TAnswer::GraphicsCard) Initialize();
     }
     Present();
+}
+
+void TDXDraw::CleanEdge() {
+    // The row below and the column right of the picture: no screen's picture covers them, so
+    // whatever was drawn over the edge (the pointer) would stay there.
+    Surface.FillRect(TRect{0, ScreenRect.Bottom, Surface.Width(), Surface.Height()}, 0);
+    Surface.FillRect(TRect{ScreenRect.Right, 0, Surface.Width(), ScreenRect.Bottom}, 0);
 }
 
 void TDXDraw::Present() {

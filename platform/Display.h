@@ -44,8 +44,9 @@ public:
     void Finalize();
     bool CanDraw() const { return FInitialized && !Surface.Empty(); }
     bool Initialized() const { return FInitialized; }
-    // Presents what changed on the back surface since the last frame presented: nothing when
-    // nothing did. A no-op without a window.
+    // Clears the back surface outside the 640 x 480 picture, then presents what changed on it
+    // since the last frame presented: nothing when nothing did. Presents nothing without a
+    // window.
     void Flip();
     // Presents the whole window now, borders and all (after an expose, say).
     void Repaint();
@@ -62,6 +63,7 @@ public:
 private:
     TPresentLayout LayoutFor(int windowWidth, int windowHeight) const;
     void PresentAll();
+    void CleanEdge();
     void Present();
     void PresentIntoWindow();
     void PresentThroughRenderer();

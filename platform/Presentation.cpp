@@ -317,6 +317,21 @@ TRect PresentRect(const TSurface& surface, const TPresentLayout& layout, const T
     return target;
 }
 
+std::vector<uint8_t> PresentedRgba(const TSurface& surface, const TRect& area) {
+    const TRect r = Intersect(area, TRect{0, 0, surface.Width(), surface.Height()});
+    std::vector<uint8_t> rgba;
+    rgba.reserve(static_cast<size_t>(r.Width()) * r.Height() * 4);
+    constexpr TWindowFormat channels{4, 16, 8, 0, 0};
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) {
+            const uint32_t pixel = RGB565ToWindow32(surface.Row(y)[x], channels);
+            rgba.insert(rgba.end(),
+                        {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                         static_cast<uint8_t>(pixel), 0xFF});
+        }
+    return rgba;
+}
+
 void PaintBorders(const TPresentLayout& layout, void* pixels, int pitch,
                   const TWindowFormat& format) {
     const TRect window{0, 0, layout.WindowWidth, layout.WindowHeight};

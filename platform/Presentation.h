@@ -70,6 +70,10 @@ inline uint32_t RGB565ToWindow32(uint16_t pixel, const TWindowFormat& format) {
            ((b * 527 + 23) >> 6) << format.BlueShift | format.SetBits;
 }
 
+// The surface's rectangle (clipped to it) as 8-bit R, G, B, A bytes, row after row, each pixel
+// converted exactly as the window shows it: a picture saved from this equals the presented one.
+std::vector<uint8_t> PresentedRgba(const TSurface& surface, const TRect& area);
+
 // Writes the window pixels that show the source rectangle into pixels (window-sized, pitch in
 // bytes), converted and scaled; returns them.
 TRect PresentRect(const TSurface& surface, const TPresentLayout& layout, const TRect& source,

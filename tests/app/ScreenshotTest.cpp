@@ -12,6 +12,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Keys.h"
 #include "platform/PictureFile.h"
+#include "platform/Presentation.h"
 #include "platform/core/ByteStream.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/ScratchDir.h"
@@ -103,7 +104,8 @@ TEST_F(ScreenshotTest, TheFolderIsXdgPicturesElseTheHomePicturesFolder) {
     }
 }
 
-// F12 saves the 640 x 480 picture on screen, a new file each time, and changes nothing else.
+// F12 saves the 640 x 480 picture on screen in the window's colours, a new file each time, and
+// changes nothing else.
 TEST_F(ScreenshotTest, F12SavesTheScreenAsAPngAndDoesNothingElse) {
     TEnvironment pictures("XDG_PICTURES_DIR", std::nullopt);
     TEnvironment home("HOME", Dir.Name());
@@ -129,10 +131,8 @@ TEST_F(ScreenshotTest, F12SavesTheScreenAsAPngAndDoesNothingElse) {
         const TRgbaImage image = DecodePng(ReadWholeFile(file.string()));
         ASSERT_EQ(image.Width, 640);
         ASSERT_EQ(image.Height, 480);
-        const TSurface decoded = ImageToSurface(image);
-        for (int y : {0, 240, 479})
-            for (int x : {0, 320, 639})
-                EXPECT_EQ(decoded.Pixel(x, y), before.Pixel(x, y)) << x << "," << y;
+        // Every pixel as the window shows it, not merely the same RGB565 colour.
+        EXPECT_TRUE(image.Rgba == PresentedRgba(before, ScreenRect));
     }
 }
 

@@ -217,7 +217,8 @@ TEST(Display, HeadlessDrawsAndCountsFlips) {
     draw.Initialize();
     draw.Flip();
     EXPECT_EQ(draw.FlipCount(), 2u);
-    EXPECT_EQ(draw.Surface.Pixel(640, 480), 0xF800);
+    EXPECT_EQ(draw.Surface.Pixel(639, 479), 0xF800) << "the picture is kept";
+    EXPECT_EQ(draw.Surface.Pixel(640, 480), 0) << "the edge beyond it is cleared";
 }
 
 TEST(Application, RunTicksReportsRepeatedErrorsOnceAndRoutesKeys) {

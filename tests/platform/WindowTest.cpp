@@ -3,14 +3,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/Display.h"
 #include "platform/Form.h"
 #include "platform/GraphicsProbe.h"
+#include "platform/Presentation.h"
 
 namespace {
 
@@ -105,6 +108,55 @@ TEST(Window, ScaledPictureAndMouseMatchTheBackSurface) {
             }
         }
     }
+}
+
+// A picture saved of the screen (the screenshot key) holds exactly the colours presented.
+TEST(Window, SavedPicturesHoldTheColoursThatWerePresented) {
+    if (Application::Headless()) GTEST_SKIP() << "no off-screen video driver";
+    TDXForm form("Test", ClientWidth, ClientHeight, 0);
+    TDXDraw draw(&form, 641, 481);
+    draw.Options &= ~doHardware;
+    // Every RGB565 value once.
+    constexpr int Side = 256;
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x)
+            draw.Surface.SetPixel(x, y, static_cast<uint16_t>(y * Side + x));
+    draw.Initialize();
+    const std::vector<uint8_t> saved = PresentedRgba(draw.Surface, Bounds(0, 0, Side, Side));
+    ASSERT_EQ(saved.size(), size_t{Side} * Side * 4);
+    SDL_Surface* window = SDL_GetWindowSurface(static_cast<SDL_Window*>(form.Handle()));
+    ASSERT_EQ(window->format->BytesPerPixel, 4);
+    int differing = 0;
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x) {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, static_cast<uint8_t*>(window->pixels) + y * window->pitch + x * 4,
+                        4);
+            Uint8 rgb[3];
+            SDL_GetRGB(pixel, window->format, &rgb[0], &rgb[1], &rgb[2]);
+            differing += !std::equal(rgb, rgb + 3, saved.begin() + (y * Side + x) * 4);
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+// What is drawn over the row below and the column right of the 640 x 480 picture (the pointer
+// at the edge) is gone by the time the frame is presented.
+TEST(Window, TheEdgeBeyondThePictureStaysClean) {
+    if (Application::Headless()) GTEST_SKIP() << "no off-screen video driver";
+    TDXForm form("Test", ClientWidth, ClientHeight, 0);
+    TDXDraw draw(&form, 641, 481);
+    draw.Options &= ~doHardware;
+    draw.Initialize();
+    const TColor white = RGB(255, 255, 255);
+    draw.Surface.FillRect(Bounds(620, 460, 21, 21), white);
+    draw.Flip();
+    for (int x = 0; x < 641; ++x)
+        ASSERT_EQ(draw.Surface.Pixel(x, 480), 0) << x;
+    for (int y = 0; y < 481; ++y)
+        ASSERT_EQ(draw.Surface.Pixel(640, y), 0) << y;
+    EXPECT_EQ(draw.Surface.Pixel(639, 479), 0xFFFF) << "the picture itself is kept";
+    EXPECT_EQ(WindowPixel(form.Handle(), 639, 479), 0xFFFF);
+    EXPECT_EQ(WindowPixel(form.Handle(), 630, 480), 0);
 }
 
 TEST(GraphicsProbe, SoftwareRasterisersByTheirGLRendererName) {
