@@ -13,10 +13,10 @@ PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config fontconfig
                libtomlplusplus-dev librsvg2-dev libcairo2-dev
                fonts-liberation2 fonts-play fonts-paratype)
 # What the tests, the fuzzing and the benchmarks add: xvfb-run needs xauth, which xvfb only
-# recommends; git lists the tracked scripts for the command check.
+# recommends; git lists the tracked scripts for the command check; gettext checks the PO files.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
                xvfb xauth xdotool x11-utils imagemagick file desktop-file-utils appstream lintian
-               python3 git)
+               python3 git gettext)
 # What the browser page adds: the compiler, the library sources and the browser of its test.
 WEB_PACKAGES=(emscripten dpkg-dev chromium python3-websocket python3-pil)
 

@@ -1,7 +1,10 @@
-// A language's sources over the Czech ones: what they replace, what they may not name, whether
+// A language's PO file over the Czech sources: what they replace, what they may not name, whether
 // the texts fit where the game draws them, and the language folder the build makes of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,9 +15,13 @@
 #include "ingame/Items.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
+#include "tools/databuilder/Builder.h"
 #include "tools/databuilder/GameTextSource.h"
 #include "tools/databuilder/MenuSource.h"
 #include "tools/databuilder/PictureSource.h"
+#include "tools/databuilder/PoFile.h"
+#include "tools/databuilder/PoTexts.h"
+#include "tools/databuilder/TextFile.h"
 #include "tools/databuilder/TextFit.h"
 #include "tools/databuilder/TextSource.h"
 #include "widgets/MenuDef.h"
@@ -71,6 +78,7 @@ protected:
         fs::create_directories(Dir / "en");
     }
     void TearDown() override { fs::remove_all(Dir); }
+    std::string ReadWholeText(const fs::path& file) { return ReadTextFile(file.string(), "test"); }
     std::string Write(const fs::path& file, const std::string& text) {
         std::ofstream(Dir / file, std::ios::binary) << text;
         return (Dir / file).string();
@@ -121,7 +129,10 @@ TEST_F(Translation, TextsWiderThanTheirRoomNameTheFileAndTheField) {
         {{}, {"Infantry Grenade Launcher With Rocket Assist"}, {"p.toml", "{Selected}{Name}"}},
     };
     for (const auto& c : lines)
-        ExpectParts(ErrorOf([&] { CheckGameTextFits(c.Texts, c.Names, "p.toml"); }), c.Expected);
+        ExpectParts(ErrorOf([&] {
+                        CheckGameTextFits(c.Texts, c.Names, {{}, {}, "p.toml"});
+                    }),
+                    c.Expected);
 }
 
 // The Czech texts are compiled in: they and the catalogue's names pass the same measure.
@@ -131,145 +142,381 @@ TEST_F(Translation, CzechProgramTextsAndCatalogueNamesFit) {
         names.push_back(WeaponName(w));
     for (const TArmor& a : ArmorTable)
         names.push_back(a.Name);
-    EXPECT_EQ(ErrorOf([&] { CheckGameTextFits({}, names, "Czech"); }), "");
+    EXPECT_EQ(ErrorOf([&] { CheckGameTextFits({}, names, {{}, {}, "Czech"}); }), "");
+}
+
+// A PO file of entries "context|czech|translation", in the form translators' tools write.
+std::string Po(const std::vector<std::array<std::string, 3>>& entries) {
+    std::string po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    for (const auto& [context, czech, text] : entries)
+        po += "\nmsgctxt \"" + context + "\"\nmsgid \"" + czech + "\"\nmsgstr \"" + text + "\"\n";
+    return po;
+}
+
+TEST_F(Translation, PoFilesAreReadAsTranslatorsToolsWriteThem) {
+    TPoFile po = TPoFile::Parse("# translator's note\n"
+                                "msgid \"\"\n"
+                                "msgstr \"\"\n"
+                                "\"Language: xx\\n\"\n"
+                                "\n"
+                                "#: content/texts/Story.txt:1\n"
+                                "msgctxt \"text Story\"\n"
+                                "msgid \"\"\n"
+                                "\"Jedna\\n\"\n"
+                                "\"Dvě\\n\"\n"
+                                "msgstr \"\"\n"
+                                "\"One \\\"quoted\\\"\\n\"\n"
+                                "\"Two\\n\"\n"
+                                "\n"
+                                "#, fuzzy\n"
+                                "msgctxt \"program Next\"\n"
+                                "msgid \"Další\"\n"
+                                "msgstr \"Onward\"\n"
+                                "\n"
+                                "msgctxt \"program Loading\"\n"
+                                "msgid \"Nahrávám\"\n"
+                                "msgstr \"\"\n"
+                                "#~ msgctxt \"program Gone\"\n"
+                                "#~ msgid \"Pryč\"\n"
+                                "#~ msgstr \"Gone\"\n",
+                                "po/xx.po");
+    EXPECT_EQ(po.Language(), "xx");
+    ASSERT_EQ(po.Entries().size(), 3u);
+    const TPoEntry* story = po.Find("text Story", "Jedna\nDvě\n");
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(story->Str, "One \"quoted\"\nTwo\n");
+    EXPECT_EQ(story->References, std::vector<std::string>{"content/texts/Story.txt:1"});
+    // Each line of msgstr is named by its own line of the file.
+    EXPECT_EQ(po.Where(*story, 0), "po/xx.po:12 (xx)");
+    EXPECT_EQ(po.Where(*story, story->Str.find("Two")), "po/xx.po:13 (xx)");
+    // Fuzzy and empty translations leave the Czech text.
+    EXPECT_EQ(po.Find("program Next", "Další"), nullptr);
+    EXPECT_EQ(po.Find("program Loading", "Nahrávám"), nullptr);
+    EXPECT_EQ(po.Find("program Gone", "Pryč"), nullptr);
+    ExpectParts(ErrorOf([&] { po.Find("text Story", "Jiný text\n"); }),
+                {"po/xx.po:6 (xx)", "not the Czech text", "msgmerge"});
+
+    const struct {
+        std::string Text;
+        std::vector<std::string> Expected;
+    } faults[] = {
+        {"msgid \"a\"\n", {"x.po:2", "msgstr missing"}},
+        {"msgstr \"a\"\n", {"x.po:1", "msgstr without its msgid"}},
+        {"msgid \"a\nmsgstr \"b\"\n", {"x.po:1", "double quotes"}},
+        {"msgid \"a\\q\"\nmsgstr \"b\"\n", {"x.po:1", "unknown escape"}},
+        {"msgid \"a\"\nmsgid_plural \"as\"\n", {"x.po:2", "no plural"}},
+        {"msgctxt \"c\"\nmsgid \"a\"\nmsgstr \"\"\n\nmsgctxt \"c\"\nmsgid \"b\"\nmsgstr \"\"\n",
+         {"x.po:5", "second entry of the context \"c\""}},
+        {"msgid \"a\"\nmsgstr \"b\"\nmsgfoo \"c\"\n", {"x.po:3", "unknown keyword msgfoo"}},
+    };
+    for (const auto& c : faults)
+        ExpectParts(ErrorOf([&] { TPoFile::Parse(c.Text, "x.po"); }), c.Expected);
 }
 
 TEST_F(Translation, MenusTakeTheirCaptionsByButtonName) {
-    std::vector<TMenuSource> menus{ParseMenuSource(Menu("Jdi", "NABÍDKA"), "Main", "main.toml")};
-    fs::create_directories(Dir / "en/ok");
-    Write("en/ok/main.toml", "MenuCap = \"MENU\"\n[Caption]\ngo = \"Go\"\n");
-    ApplyMenuTranslation(menus, (Dir / "en/ok").string());
+    const std::vector<TMenuSource> czech{
+        ParseMenuSource(Menu("Jdi", "NABÍDKA"), "main", "main.toml")};
+    auto menus = czech;
+    TPoFile po = TPoFile::Parse(
+        Po({{"menu main MenuCap", "NABÍDKA", "MENU"}, {"menu main button go", "Jdi", "Go"}}),
+        "xx.po");
+    ApplyMenuTranslation(menus, po);
     EXPECT_EQ(menus[0].Def.MenuCap, "MENU");
     EXPECT_EQ(menus[0].Def.Buttons[0].Caption, "Go");
     EXPECT_EQ(menus[0].Def.Buttons[0].Width, 100);
-    EXPECT_NE(menus[0].File.find("en/ok/main.toml"), std::string::npos);
 
     const struct {
-        std::string File;
-        std::string Text;
+        std::vector<std::array<std::string, 3>> Entries;
         std::vector<std::string> Expected;
     } cases[] = {
-        {"other.toml", "MenuCap = \"X\"\n", {"other.toml", "no menu named \"other\""}},
-        {"main.toml", "[Caption]\nstop = \"Stop\"\n", {"main.toml", "Caption.stop", "no button"}},
-        {"main.toml", "Caps = \"X\"\n", {"main.toml", "unknown key 'Caps'"}},
-        {"main.toml", "[Caption]\ngo = \"" + std::string(42, 'x') + "\"\n", {"holds 41"}},
+        {{{"menu other MenuCap", "X", "Y"}}, {"xx.po:4 (xx)", "no text of the context"}},
+        {{{"menu main button stop", "Stůj", "Stop"}}, {"menu main button stop"}},
+        {{{"menu main button go", "Jdi", std::string(42, 'x')}}, {"xx.po:6 (xx)", "holds 41"}},
+        {{{"menu main button go", "Jdi", "☃"}}, {"xx.po:6 (xx)", "cp1250"}},
+        // Too wide for its button: the error names the language's line, not the Czech file.
+        {{{"menu main MenuCap", "NABÍDKA", "MENU"},
+          {"menu main button go", "Jdi", "Start the Campaign"}},
+         {"xx.po:10 (xx)", "Button 1 (go) Caption", "room for 88"}},
     };
     for (const auto& c : cases) {
-        const fs::path folder = Dir / ("en/" + fs::path(c.File).stem().string() + "-case");
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        std::ofstream(folder / c.File) << c.Text;
-        auto copy = menus;
-        ExpectParts(ErrorOf([&] { ApplyMenuTranslation(copy, folder.string()); }), c.Expected);
+        auto copy = czech;
+        ExpectParts(ErrorOf([&] {
+                        TPoFile bad = TPoFile::Parse(Po(c.Entries), "xx.po");
+                        ApplyMenuTranslation(copy, bad);
+                        for (const auto& m : copy)
+                            CheckMenuFits(m);
+                    }),
+                    c.Expected);
     }
 }
 
-TEST_F(Translation, TextTablesAreReplacedWholeAndOnlyIfTheyExist) {
-    std::vector<TTextSource> tables{ParseTextSource("Příběh\n", "Story", "Story.txt"),
-                                    ParseTextSource("Nápověda\n", "Info", "Info.txt")};
-    Write("en/story.txt", "The story\ngoes on\n");
-    ApplyTextTranslation(tables, (Dir / "en").string());
+TEST_F(Translation, TextTablesAreReplacedWholeWithTheirOwnLines) {
+    const std::vector<TTextSource> czech{ParseTextSource("Příběh\n\nkonec\n", "Story", "Story.txt"),
+                                         ParseTextSource("Nápověda\n", "Info", "Info.txt")};
+    auto tables = czech;
+    TPoFile po = TPoFile::Parse(
+        Po({{"text Story", "Příběh\\n\\nkonec\\n", "The story\\ngoes on\\n"}}), "en.po");
+    ApplyTextTranslation(tables, po);
     EXPECT_EQ(tables[0].Name, "Story");
     EXPECT_EQ(tables[0].Lines, (std::vector<std::string>{"The story", "goes on"}));
     EXPECT_EQ(tables[1].Lines, std::vector<std::string>{Cp("Nápověda")});
 
-    Write("en/Legend.txt", "x\n");
-    ExpectParts(ErrorOf([&] { ApplyTextTranslation(tables, (Dir / "en").string()); }),
-                {"Legend.txt", "no text table named \"Legend\""});
+    const std::string wide = "A line of the information screen that runs far past its edge";
+    const struct {
+        std::string Text;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"HELP\\n" + wide + "\\n", {"en.po:6 (en)", "the line", "pixels wide"}},
+        {"HELP\\n" + std::string(102, 'x') + "\\n", {"en.po:6 (en)", "at most 101"}},
+    };
+    for (const auto& c : cases) {
+        auto copy = czech;
+        ExpectParts(
+            ErrorOf([&] {
+                TPoFile bad = TPoFile::Parse(Po({{"text Info", "Nápověda\\n", c.Text}}), "en.po");
+                ApplyTextTranslation(copy, bad);
+                for (const auto& t : copy)
+                    CheckTableFits(t);
+            }),
+            c.Expected);
+    }
 }
 
-TEST_F(Translation, PicturesTakeTheLanguagesParams) {
+TEST_F(Translation, PicturesTakeTheLanguagesWordsAndNotTheirOtherParams) {
     Write("label.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"20\">"
-                       "<text x=\"2\" y=\"15\" font-family=\"Play\" fill=\"#fff\">${label}</text>"
+                       "<text x=\"2\" y=\"15\" font-family=\"Play\" fill=\"${ink}\">${label}</text>"
                        "</svg>");
-    const std::string manifest = Write(
-        "p.toml",
-        "[[picture]]\nname = \"sell\"\nsvg = \"label.svg\"\nparams = { label = \"PRODEJ\" }\n");
+    EXPECT_EQ(TextParams(ReadWholeText(Dir / "label.svg")), std::set<std::string>{"label"});
+    const std::string manifest =
+        Write("p.toml", "[[picture]]\nname = \"sell\"\nsvg = \"label.svg\"\n"
+                        "params = { label = \"PRODEJ\", ink = \"#fff\" }\n");
     const auto czech = BuildPictureList(manifest);
-    const auto english =
-        BuildPictureList(manifest, Write("en/p.toml", "[sell]\nlabel = \"SELL\"\n"));
+    TPoFile po = TPoFile::Parse(Po({{"picture p sell label", "PRODEJ", "SELL"}}), "en.po");
+    const auto english = BuildPictureList(manifest, &po);
     ASSERT_EQ(english.size(), 1u);
     EXPECT_EQ(english[0].Name, "sell");
     EXPECT_NE(english[0].Data, czech[0].Data);
 
-    const struct {
-        std::string Text;
-        std::vector<std::string> Expected;
-    } cases[] = {
-        {"[buy]\nlabel = \"BUY\"\n", {"en/p.toml", "[buy]", "no picture of that name"}},
-        {"[sell]\ncolour = \"red\"\n", {"[sell]", "colour", "no param of that name"}},
-    };
-    for (const auto& c : cases)
-        ExpectParts(ErrorOf([&] { BuildPictureList(manifest, Write("en/p.toml", c.Text)); }),
-                    c.Expected);
-}
-
-std::string NameList(size_t count, const std::string& name) {
-    std::string list = "[";
-    for (size_t i = 0; i < count; ++i)
-        list += (i ? ", \"" : "\"") + name + "\"";
-    return list + "]";
+    for (const auto& entry : {std::array<std::string, 3>{"picture p buy label", "NÁKUP", "BUY"},
+                              std::array<std::string, 3>{"picture p sell ink", "#fff", "red"}}) {
+        TPoFile bad = TPoFile::Parse(Po({entry}), "en.po");
+        ExpectParts(ErrorOf([&] { BuildPictureList(manifest, &bad); }),
+                    {"en.po:4 (en)", "no text of the context \"" + entry[0] + "\""});
+    }
 }
 
 TEST_F(Translation, ProgramTextsAndNamesAreCheckedByKeyAndRow) {
-    const std::string weapons = "Weapons = " + NameList(WeaponTable.size(), "Laser") + "\n";
-    const std::string armours = "Armours = " + NameList(ArmorTable.size(), "Vest") + "\n";
-    const TGameTextSource good = ReadGameTextSource(
-        Write("good.toml", "[Texts]\nNext = \"Next\"\n[Names]\n" + weapons + armours));
+    const std::string laser = Cp1250ToUtf8(WeaponName(WeaponTable[1]));
+    TPoFile po = TPoFile::Parse(
+        Po({{"program Next", "Další", "Next"}, {"weapon 1", laser, "Laser"}}), "en.po");
+    const TGameTextSource good = ReadGameTextSource(po);
     EXPECT_EQ(good.Texts.at("Next"), "Next");
-    EXPECT_EQ(good.WeaponNames.size(), WeaponTable.size());
-    EXPECT_EQ(good.ArmorNames.back(), "Vest");
+    EXPECT_EQ(good.Texts.at("Loading"), FindGameText("Loading")->Czech);
+    ASSERT_EQ(good.WeaponNames.size(), WeaponTable.size());
+    // Rows that repeat the first weapon's name take its translation.
+    EXPECT_EQ(good.WeaponNames[1], "Laser");
+    EXPECT_EQ(good.WeaponNames[15], "Laser");
+    EXPECT_EQ(good.WeaponNames[2], WeaponName(WeaponTable[2]));
+    EXPECT_EQ(good.ArmorNames[1], ArmorTable[1].Name);
 
     const struct {
-        std::string Text;
+        std::vector<std::array<std::string, 3>> Entries;
         std::vector<std::string> Expected;
     } cases[] = {
-        {"[Texts]\nNxt = \"Next\"\n[Names]\n" + weapons + armours,
-         {"bad.toml", "Texts.Nxt", "no text of that key"}},
-        {"[Names]\nWeapons = [\"none\"]\n" + armours, {"Names.Weapons", "21 names"}},
-        {"[Names]\nWeapons = " + NameList(WeaponTable.size(), std::string(42, 'W')) + "\n" +
-             armours,
-         {"Names.Weapons[0]", "holds 41"}},
-        {"[Names]\n" + weapons, {"Names.Armours missing"}},
-        {"[Texts]\nNext = \"☃\"\n[Names]\n" + weapons + armours, {"Texts.Next", "cp1250"}},
+        {{{"program Nxt", "Další", "Next"}}, {"en.po:4 (en)", "program Nxt"}},
+        {{{"weapon 15", laser, "Laser"}}, {"en.po:4 (en)", "weapon 15"}},
+        {{{"weapon 1", laser, std::string(42, 'W')}}, {"en.po:6 (en)", "holds 41"}},
+        {{{"program Next", "Další", "Next"}, {"program Next", "Další", "Next"}},
+         {"en.po:8", "second entry"}},
+        {{{"program Next", "Další", "Continue the story"}},
+         {"en.po:6 (en)", "{Next}", "room for 118"}},
+        {{{"weapon 1", laser, std::string(30, 'W')}}, {"en.po:6 (en)", "{Selected}{Name}"}},
     };
     for (const auto& c : cases)
-        ExpectParts(ErrorOf([&] { ReadGameTextSource(Write("bad.toml", c.Text)); }), c.Expected);
+        ExpectParts(ErrorOf([&] {
+                        TPoFile bad = TPoFile::Parse(Po(c.Entries), "en.po");
+                        ReadGameTextSource(bad);
+                    }),
+                    c.Expected);
 }
 
-// data/en holds only what the English sources change, and changes only texts.
-TEST(EnglishData, HoldsTheTranslatedFilesWithTheCzechLayout) {
-    std::set<std::string> files;
-    for (const auto& entry : fs::directory_iterator("data/en"))
-        files.insert(entry.path().filename().string());
-    EXPECT_EQ(files,
-              (std::set<std::string>{"com.dtx", "ig.dgr", "menudef.dmn", "ng.dgr", "program.dtx"}));
+fs::path SourceDir() {
+    const char* dir = std::getenv("GAME_SOURCE_DIR");
+    return dir ? dir : "";
+}
 
-    TMenuList czech, english;
-    czech.LoadFromFile("data/menudef.dmn");
-    english.LoadFromFile("data/en/menudef.dmn");
-    ASSERT_EQ(english.Items->Count(), czech.Items->Count());
-    for (int32_t i = 0; i < czech.Items->Count(); ++i) {
-        const TMenuCollectionItem* c = czech.Items->Item(i);
-        SCOPED_TRACE(c->Name());
-        TMenuDef a = DecodeMenuRecord(c->Menu->Data);
-        TMenuDef b = DecodeMenuRecord(english.Items->Find(c->Name())->Menu->Data);
-        b.MenuCap = a.MenuCap;
-        for (int k = 0; k < MaxMenuButtons; ++k)
-            b.Buttons[k].Caption = a.Buttons[k].Caption;
-        EXPECT_TRUE(EncodeMenuRecord(a) == EncodeMenuRecord(b)) << "more than the texts differ";
+fs::path PoDir() {
+    return SourceDir() / "content/po";
+}
+
+// The languages of the tree: content/po/LANG.po.
+std::vector<std::string> Languages() {
+    std::vector<std::string> codes;
+    for (const auto& entry : fs::directory_iterator(PoDir()))
+        if (entry.path().extension() == ".po") codes.push_back(entry.path().stem().string());
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+std::string PoQuoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text)
+        out += c == '\n'               ? std::string("\\n")
+               : c == '"' || c == '\\' ? std::string("\\") + c
+                                       : std::string(1, c);
+    return out + "\"";
+}
+
+std::vector<uint8_t> Bytes(const fs::path& file) {
+    const std::string text = ReadTextFile(file.string(), "test");
+    return {text.begin(), text.end()};
+}
+
+TEST_F(Translation, TheTemplateHoldsEveryTextOfTheSources) {
+    ASSERT_FALSE(SourceDir().empty()) << "GAME_SOURCE_DIR names the source tree";
+    const std::vector<TPoEntry> extracted = ExtractTexts((SourceDir() / "content").string());
+    EXPECT_EQ(ReadTextFile((PoDir() / "kelvora.pot").string(), "test"), FormatPoTemplate(extracted))
+        << "content/po/kelvora.pot is older than the sources: cmake --build BUILD --target pot";
+
+    // Every text the built Czech data holds, found in the template under its context.
+    std::map<std::string, std::string> ids;
+    for (const TPoEntry& e : extracted)
+        ids[e.Context] = e.Id;
+    size_t texts = 0;
+    auto expect = [&](const std::string& context, const std::string& cp1250) {
+        if (cp1250.empty()) return;
+        ++texts;
+        EXPECT_EQ(ids[context], Cp1250ToUtf8(cp1250)) << context;
+    };
+    TMenuList menus;
+    menus.LoadFromFile("data/menudef.dmn");
+    for (int32_t i = 0; i < menus.Items->Count(); ++i) {
+        const std::string name = Cp1250ToUtf8(menus.Items->Item(i)->Name());
+        const TMenuDef d = DecodeMenuRecord(menus.Items->Item(i)->Menu->Data);
+        expect(MenuCapContext(name), d.MenuCap);
+        for (int k = 0; k < d.ButtonCount; ++k)
+            expect(ButtonContext(name, Cp1250ToUtf8(d.Buttons[k].Name)), d.Buttons[k].Caption);
     }
-
-    TTextList czechTexts, englishTexts, program;
-    czechTexts.LoadFromFile("data/com.dtx");
-    englishTexts.LoadFromFile("data/en/com.dtx");
-    ASSERT_EQ(englishTexts.Items->Count(), czechTexts.Items->Count());
-    for (int32_t i = 0; i < czechTexts.Items->Count(); ++i)
-        EXPECT_GE(englishTexts.Items->IndexOf(czechTexts.Items->Item(i)->Name()), 0);
-
-    program.LoadFromFile("data/en/program.dtx");
+    TTextList tables;
+    tables.LoadFromFile("data/com.dtx");
+    for (int32_t i = 0; i < tables.Items->Count(); ++i) {
+        const TTextCollectionItem* table = tables.Items->Item(i);
+        std::vector<std::string> lines;
+        for (int32_t l = 0; l < table->Strings->Count; ++l)
+            lines.push_back(Cp1250ToUtf8(table->Strings->Line(l)));
+        ++texts;
+        EXPECT_EQ(ids[TableContext(Cp1250ToUtf8(table->Name()))], TableText(lines));
+    }
     for (const TGameTextEntry& e : GameTextEntries)
-        EXPECT_GE(program.Items->IndexOf(e.Key), 0) << e.Key << " has no English text";
+        expect(ProgramContext(e.Key), e.Czech);
+    std::set<std::string> names;
+    for (size_t row = 0; row < WeaponTable.size(); ++row)
+        if (names.insert(WeaponName(WeaponTable[row])).second)
+            expect(WeaponContext(row), WeaponName(WeaponTable[row]));
+    names.clear();
+    for (size_t row = 0; row < ArmorTable.size(); ++row)
+        if (names.insert(ArmorTable[row].Name).second)
+            expect(ArmourContext(row), ArmorTable[row].Name);
+    // What is left are the words drawn in pictures.
+    const auto pictures = std::count_if(extracted.begin(), extracted.end(), [](const TPoEntry& e) {
+        return e.Context.compare(0, 8, "picture ") == 0;
+    });
+    EXPECT_EQ(texts + static_cast<size_t>(pictures), extracted.size());
+}
+
+// A translation that copies every Czech text changes nothing: no text is lost or altered on
+// its way through the PO file.
+TEST_F(Translation, APoFileCopyingTheCzechTextsBuildsTheCzechData) {
+    std::string po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    for (const TPoEntry& e : ExtractTexts((SourceDir() / "content").string()))
+        po += "\nmsgctxt " + PoQuoted(e.Context) + "\nmsgid " + PoQuoted(e.Id) + "\nmsgstr " +
+              PoQuoted(e.Id) + "\n";
+    const std::string file = Write("cs.po", po);
+    const fs::path content = SourceDir() / "content";
+    const struct {
+        const char* Output;
+        fs::path Source;
+    } built[] = {
+        {"menudef.dmn", content / "menus"},
+        {"com.dtx", content / "texts"},
+        {"ng.dgr", content / "pictures/ng.toml"},
+        {"ig.dgr", content / "pictures/ig.toml"},
+        {"faces.dgr", content / "pictures/faces.toml"},
+    };
+    for (const auto& b : built) {
+        SCOPED_TRACE(b.Output);
+        BuildDataFile(b.Source.string(), (Dir / b.Output).string(), file);
+        EXPECT_TRUE(Bytes(Dir / b.Output) == Bytes(fs::path("data") / b.Output));
+    }
+    BuildDataFile(file, (Dir / "program.dtx").string());
+    TTextList program;
+    program.LoadFromFile((Dir / "program.dtx").string());
+    for (const TGameTextEntry& e : GameTextEntries)
+        EXPECT_EQ(program.Items->Find(e.Key)->Strings->Line(0), e.Czech) << e.Key;
+}
+
+// Each language's PO file translates every text, and its data changes only the texts.
+TEST(LanguageData, EachLanguageIsCompleteWithTheCzechLayout) {
+    ASSERT_FALSE(Languages().empty());
+    for (const std::string& code : Languages()) {
+        SCOPED_TRACE(code);
+        const TPoFile po = TPoFile::Read((PoDir() / (code + ".po")).string());
+        for (const TPoEntry& e : po.Entries())
+            EXPECT_TRUE(!e.Str.empty() && !e.Fuzzy) << po.Where(e) << " untranslated";
+
+        std::set<std::string> files;
+        for (const auto& entry : fs::directory_iterator("data/" + code))
+            files.insert(entry.path().filename().string());
+        EXPECT_EQ(files, (std::set<std::string>{"com.dtx", "faces.dgr", "ig.dgr", "menudef.dmn",
+                                                "ng.dgr", "program.dtx"}));
+
+        TMenuList czech, language;
+        czech.LoadFromFile("data/menudef.dmn");
+        language.LoadFromFile("data/" + code + "/menudef.dmn");
+        ASSERT_EQ(language.Items->Count(), czech.Items->Count());
+        for (int32_t i = 0; i < czech.Items->Count(); ++i) {
+            const TMenuCollectionItem* c = czech.Items->Item(i);
+            SCOPED_TRACE(c->Name());
+            TMenuDef a = DecodeMenuRecord(c->Menu->Data);
+            TMenuDef b = DecodeMenuRecord(language.Items->Find(c->Name())->Menu->Data);
+            b.MenuCap = a.MenuCap;
+            for (int k = 0; k < MaxMenuButtons; ++k)
+                b.Buttons[k].Caption = a.Buttons[k].Caption;
+            EXPECT_TRUE(EncodeMenuRecord(a) == EncodeMenuRecord(b)) << "more than the texts differ";
+        }
+
+        TTextList czechTexts, texts, program;
+        czechTexts.LoadFromFile("data/com.dtx");
+        texts.LoadFromFile("data/" + code + "/com.dtx");
+        ASSERT_EQ(texts.Items->Count(), czechTexts.Items->Count());
+        for (int32_t i = 0; i < czechTexts.Items->Count(); ++i)
+            EXPECT_GE(texts.Items->IndexOf(czechTexts.Items->Item(i)->Name()), 0);
+        program.LoadFromFile("data/" + code + "/program.dtx");
+        for (const TGameTextEntry& e : GameTextEntries)
+            EXPECT_GE(program.Items->IndexOf(e.Key), 0) << e.Key;
+    }
+}
+
+// The width check of every language: a caption made too wide in its PO file stops the build
+// with the language and the line of that caption.
+TEST_F(Translation, TheWidthCheckNamesTheLanguageAndItsLine) {
+    for (const std::string& code : Languages()) {
+        SCOPED_TRACE(code);
+        std::string text = ReadTextFile((PoDir() / (code + ".po")).string(), "test");
+        const size_t entry = text.find("msgctxt \"menu main button newgame\"");
+        ASSERT_NE(entry, std::string::npos);
+        const size_t str = text.find("\nmsgstr \"", entry) + 1;
+        const size_t end = text.find('\n', str);
+        text.replace(str, end - str, "msgstr \"A caption far too wide for its button\"");
+        const int line = static_cast<int>(std::count(text.begin(), text.begin() + str, '\n')) + 1;
+        const std::string po = Write(code + ".po", text);
+        ExpectParts(ErrorOf([&] {
+                        BuildDataFile((SourceDir() / "content/menus").string(),
+                                      (Dir / "menudef.dmn").string(), po);
+                    }),
+                    {code + ".po:" + std::to_string(line) + " (" + code + ")",
+                     "Button 1 (newgame) Caption", "pixels wide"});
+    }
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "tools/databuilder/MapSource.h"
 #include "tools/databuilder/MenuSource.h"
 #include "tools/databuilder/PictureSource.h"
+#include "tools/databuilder/PoFile.h"
+#include "tools/databuilder/PoTexts.h"
 #include "tools/databuilder/SoundSource.h"
 #include "tools/databuilder/SvgRaster.h"
 #include "tools/databuilder/TextFile.h"
@@ -49,7 +51,10 @@ void BuildMenus(const std::string& source, const std::string& output,
     auto menus = ReadMenuFolder(source);
     if (menus.empty()) RaiseError(source + ": no menu definitions (*.toml)");
     CheckUniqueNames(menus, source);
-    if (!translation.empty()) ApplyMenuTranslation(menus, translation);
+    if (!translation.empty()) {
+        TPoFile po = TPoFile::Read(translation);
+        ApplyMenuTranslation(menus, po);
+    }
     for (const auto& m : menus)
         CheckMenuFits(m);
     TMenuList list;
@@ -74,7 +79,10 @@ void BuildTexts(const std::string& source, const std::string& output,
     auto tables = ReadTextFolder(source);
     if (tables.empty()) RaiseError(source + ": no text tables (*.txt)");
     CheckUniqueNames(tables, source);
-    if (!translation.empty()) ApplyTextTranslation(tables, translation);
+    if (!translation.empty()) {
+        TPoFile po = TPoFile::Read(translation);
+        ApplyTextTranslation(tables, po);
+    }
     TTextList list;
     for (const auto& t : tables) {
         CheckTableFits(t);
@@ -84,7 +92,8 @@ void BuildTexts(const std::string& source, const std::string& output,
 }
 
 void BuildGameTexts(const std::string& source, const std::string& output) {
-    const TGameTextSource texts = ReadGameTextSource(source);
+    TPoFile po = TPoFile::Read(source);
+    const TGameTextSource texts = ReadGameTextSource(po);
     TTextList list;
     for (const auto& [key, text] : texts.Texts)
         AddTable(list, key, {text});
@@ -117,18 +126,24 @@ void BuildDataFile(const std::string& source, const std::string& output,
     try {
         if (ext == ".dmn")
             BuildMenus(source, temp, translation);
-        else if (ext == ".dtx" && fs::path(source).extension() == ".toml")
+        else if (ext == ".dtx" && fs::path(source).extension() == ".po")
             BuildGameTexts(source, temp);
         else if (ext == ".dtx")
             BuildTexts(source, temp, translation);
         else if (ext == ".dma")
             BuildMaps(source, temp);
-        else if (ext == ".dgr")
-            WritePictureFile(temp, BuildPictureList(source, translation));
+        else if (ext == ".dgr" && translation.empty())
+            WritePictureFile(temp, BuildPictureList(source));
+        else if (ext == ".dgr") {
+            TPoFile po = TPoFile::Read(translation);
+            WritePictureFile(temp, BuildPictureList(source, &po));
+        } else if (ext == ".pot")
+            WritePoTemplate(source, temp);
         else if (ext == ".dsn")
             WriteSoundFile(temp, BuildSoundList(source));
         else
-            RaiseError(output + ": unknown kind of data file (expected .dmn .dtx .dma .dgr .dsn)");
+            RaiseError(output +
+                       ": unknown kind of data file (expected .dmn .dtx .dma .dgr .dsn .pot)");
     } catch (...) {
         std::error_code ec;
         fs::remove(temp, ec);

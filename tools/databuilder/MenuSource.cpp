@@ -7,6 +7,7 @@
 
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
+#include "tools/databuilder/PoTexts.h"
 #include "tools/databuilder/TextFile.h"
 #include "tools/databuilder/TomlCheck.h"
 
@@ -246,34 +247,24 @@ std::vector<TMenuSource> ReadMenuFolder(const std::string& folder) {
     return ReadSourceFolder<TMenuSource>(folder, ".toml", ReadMenuSource);
 }
 
-void ApplyMenuTranslation(std::vector<TMenuSource>& menus, const std::string& folder) {
-    for (const std::string& file : ListSourceFiles(folder, ".toml")) {
-        const std::string stem = fs::path(file).stem().string();
-        auto menu = std::find_if(menus.begin(), menus.end(), [&](const TMenuSource& m) {
-            return AnsiSameText(Cp1250ToUtf8(m.Name), stem);
-        });
-        if (menu == menus.end()) RaiseError(file + ": there is no menu named \"" + stem + "\"");
-        const toml::table root = ParseTomlFile(file);
-        CheckKeys(root, {"MenuCap", "Caption"}, file);
-        if (const toml::node* node = root.get("MenuCap"))
-            menu->Def.MenuCap = ReadText(*node, 41, file + ": MenuCap");
-        if (const toml::node* node = root.get("Caption")) {
-            const toml::table* captions = node->as_table();
-            if (!captions) RaiseError(file + ": Caption must be a table of button names");
-            for (const auto& [key, value] : *captions) {
-                const std::string where = file + ": Caption." + std::string(key.str());
-                std::string name;
-                Utf8ToCp1250(key.str(), name);
-                auto begin = menu->Def.Buttons.begin();
-                auto end = begin + std::clamp(menu->Def.ButtonCount, 0, MaxMenuButtons);
-                auto button = std::find_if(
-                    begin, end, [&](const TButtonDef& b) { return AnsiSameText(b.Name, name); });
-                if (button == end) RaiseError(where + ": the menu has no button of that Name");
-                button->Caption = ReadText(value, 41, where);
-            }
+void ApplyMenuTranslation(std::vector<TMenuSource>& menus, TPoFile& po) {
+    for (TMenuSource& menu : menus) {
+        const std::string name = Cp1250ToUtf8(menu.Name);
+        TMenuDef& d = menu.Def;
+        if (const TPoEntry* e = po.Find(MenuCapContext(name), Cp1250ToUtf8(d.MenuCap))) {
+            d.MenuCap = po.Cp1250Text(*e, 41);
+            menu.MenuCapWhere = po.Where(*e);
         }
-        menu->File = file;
+        for (int k = 0; k < std::clamp(d.ButtonCount, 0, MaxMenuButtons); ++k) {
+            TButtonDef& b = d.Buttons[k];
+            const TPoEntry* e =
+                po.Find(ButtonContext(name, Cp1250ToUtf8(b.Name)), Cp1250ToUtf8(b.Caption));
+            if (!e) continue;
+            b.Caption = po.Cp1250Text(*e, 41);
+            menu.CaptionWhere[k] = po.Where(*e);
+        }
     }
+    po.CheckAllFound("menu ");
 }
 
 std::string FormatMenuSource(const TMenuDef& d) {

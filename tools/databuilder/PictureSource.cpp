@@ -7,6 +7,7 @@
 
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
+#include "tools/databuilder/PoTexts.h"
 #include "tools/databuilder/SvgRaster.h"
 #include "tools/databuilder/Template.h"
 #include "tools/databuilder/TextFile.h"
@@ -245,33 +246,29 @@ TPictureRecord Render(const TEntry& e, const std::string& svgText, const std::st
     return r;
 }
 
-void ApplyTranslation(TManifest& m, const std::string& file) {
-    const toml::table root = ParseTomlFile(file);
-    for (const auto& [name, node] : root) {
-        const std::string where = file + ": [" + std::string(name.str()) + "]";
-        std::string cp1250;
-        Utf8ToCp1250(name.str(), cp1250);
-        auto entry = std::find_if(m.Entries.begin(), m.Entries.end(), [&](const TEntry& e) {
-            return e.First < 0 && AnsiSameText(e.Name, cp1250);
-        });
-        if (entry == m.Entries.end())
-            RaiseError(where + ": the manifest has no picture of that name");
-        const TParams params = ReadParams(root, name.str(), file);
-        for (const auto& [key, value] : params) {
-            if (!entry->Params.count(key))
-                RaiseError(where + ": " + key + ": the picture has no param of that name");
-            entry->Params[key] = value;
-        }
+// Only a param that the picture draws as text is a translation's to change.
+void ApplyTranslation(TManifest& m, const std::string& list, const fs::path& folder, TPoFile& po) {
+    for (TEntry& e : m.Entries) {
+        if (e.First >= 0 || e.Params.empty()) continue;
+        const std::set<std::string> texts =
+            TextParams(ReadTextFile((folder / e.Svg).string(), e.Where));
+        for (auto& [key, value] : e.Params)
+            if (texts.count(key))
+                if (const TPoEntry* t =
+                        po.Find(PictureContext(list, Cp1250ToUtf8(e.Name), key), value))
+                    value = t->Str;
     }
+    po.CheckAllFound("picture " + list + " ");
 }
 
 } // namespace
 
 std::vector<TPictureRecord> BuildPictureList(const std::string& manifestFile,
-                                             const std::string& translationFile) {
+                                             TPoFile* translation) {
     TManifest m = ReadManifest(manifestFile);
-    if (!translationFile.empty()) ApplyTranslation(m, translationFile);
     const fs::path folder = fs::path(manifestFile).parent_path();
+    if (translation)
+        ApplyTranslation(m, fs::path(manifestFile).stem().string(), folder, *translation);
     std::map<std::string, std::string> svgCache;
     auto svgText = [&](const TEntry& e) -> const std::string& {
         std::string file = (folder / e.Svg).string();

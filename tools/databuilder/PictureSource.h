@@ -8,8 +8,8 @@
 
 // Reads the manifest and renders every picture. Lists taken by number ("indexed = true") are
 // ordered by number and must leave no number out. Errors name the manifest and the entry.
-// A translation (a manifest of a language, "" for none) gives pictures other values of their
-// params, by picture name: [sell] label = "SELL". A picture or param the manifest lacks is an
-// error.
+// A language's PO file (nullptr for none) gives the params that a picture draws as text other
+// values; an entry for a picture or param the manifest lacks is an error.
+class TPoFile;
 std::vector<TPictureRecord> BuildPictureList(const std::string& manifestFile,
-                                             const std::string& translationFile = "");
+                                             TPoFile* translation = nullptr);

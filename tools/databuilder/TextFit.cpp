@@ -142,11 +142,15 @@ int MeasuredWidth(const std::string& face, int size, TFontStyles style, const st
 
 void CheckMenuFits(const TMenuSource& menu) {
     const TMenuDef& d = menu.Def;
-    CheckWidth(d.FntName, d.FntSize, 0, d.MenuCap, d.Width, menu.File, "MenuCap");
+    const auto where = [&](const std::string& language) {
+        return language.empty() ? menu.File : language;
+    };
+    CheckWidth(d.FntName, d.FntSize, 0, d.MenuCap, d.Width, where(menu.MenuCapWhere), "MenuCap");
     for (int k = 0; k < d.ButtonCount && k < MaxMenuButtons; ++k) {
         const TButtonDef& b = d.Buttons[k];
         if (b.Caption.empty()) continue;
-        CheckWidth(b.FntName, b.FntSize, 0, b.Caption, b.Width - 2 * CaptionRim, menu.File,
+        CheckWidth(b.FntName, b.FntSize, 0, b.Caption, b.Width - 2 * CaptionRim,
+                   where(menu.CaptionWhere[k]),
                    "Button " + std::to_string(k + 1) + " (" + Cp1250ToUtf8(b.Name) + ") Caption");
     }
 }
@@ -168,16 +172,26 @@ void CheckTableFits(const TTextSource& table) {
     const int room = width - m - indent - (scrolls ? ScrollColumn : 0);
     for (size_t i = 0; i < table.Lines.size(); ++i)
         CheckWidth(look.Face, look.Size, look.Style, table.Lines[i], room,
-                   table.File + ":" + std::to_string(i + 1), "the line");
+                   i < table.LineWhere.size() ? table.LineWhere[i]
+                                              : table.File + ":" + std::to_string(i + 1),
+                   "the line");
 }
 
 void CheckGameTextFits(const std::map<std::string, std::string>& texts,
-                       const std::vector<std::string>& names, const std::string& where) {
+                       const std::vector<std::string>& names, const TTextOrigins& origins) {
     for (const TTextFit& fit : GameTextFits) {
         const std::string line = fit.Line;
         const bool perName = line.find("{Name}") != std::string::npos;
-        for (const std::string& name : perName ? names : std::vector<std::string>{""})
-            CheckWidth(fit.Face, fit.Size, fit.Style, Expand(line, texts, name), fit.Width, where,
-                       "the line " + line);
+        std::string where = origins.Fallback;
+        for (const auto& [key, origin] : origins.ByKey)
+            if (line.find("{" + key + "}") != std::string::npos) {
+                where = origin;
+                break;
+            }
+        for (const std::string& name : perName ? names : std::vector<std::string>{""}) {
+            const auto named = origins.ByName.find(name);
+            CheckWidth(fit.Face, fit.Size, fit.Style, Expand(line, texts, name), fit.Width,
+                       named != origins.ByName.end() ? named->second : where, "the line " + line);
+        }
     }
 }

@@ -22,7 +22,15 @@ void CheckMenuFits(const TMenuSource& menu);
 // Every line within the text area of the table that shows it ("Story", "Info", or a briefing),
 // clear of the scroll buttons when the table needs them.
 void CheckTableFits(const TTextSource& table);
+// Where the program's texts came from, for the errors: by key and by item name (cp1250), and
+// the source of all the others.
+struct TTextOrigins {
+    std::map<std::string, std::string> ByKey;
+    std::map<std::string, std::string> ByName;
+    std::string Fallback;
+};
 // The program's lines with these texts (by key, cp1250; a key not given takes its Czech text)
-// and item names, each in its box. where names the source of the texts.
+// and item names, each in its box. An error names the origin of the line's item name, else of
+// its first text that has one.
 void CheckGameTextFits(const std::map<std::string, std::string>& texts,
-                       const std::vector<std::string>& names, const std::string& where);
+                       const std::vector<std::string>& names, const TTextOrigins& origins);

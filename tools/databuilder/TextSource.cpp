@@ -5,6 +5,7 @@
 
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
+#include "tools/databuilder/PoTexts.h"
 #include "tools/databuilder/TextFile.h"
 
 namespace fs = std::filesystem;
@@ -16,6 +17,27 @@ size_t CharacterColumn(std::string_view utf8, size_t offset) {
         column += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
     return column;
 }
+
+namespace {
+
+// One more line of a table, in cp1250; where names the line in its source.
+void AddLine(std::vector<std::string>& lines, std::string_view utf8, const std::string& where) {
+    std::string converted;
+    size_t bad = 0;
+    if (!Utf8ToCp1250(utf8, converted, &bad))
+        RaiseError(where + ": column " + std::to_string(CharacterColumn(utf8, bad)) +
+                   ": a character that cp1250 cannot hold (or bad UTF-8)");
+    if (converted.size() > TextLineBytes)
+        RaiseError(where + ": the line is " + std::to_string(converted.size()) +
+                   " bytes long; a line holds at most 101");
+    if (converted.find('\0') != std::string::npos)
+        RaiseError(where + ": a zero byte would end the line early");
+    if (lines.size() == TextMaxLines)
+        RaiseError(where + ": more than 256 lines; a table holds at most 256");
+    lines.push_back(std::move(converted));
+}
+
+} // namespace
 
 TTextSource ParseTextSource(const std::string& text, const std::string& name,
                             const std::string& file) {
@@ -32,20 +54,7 @@ TTextSource ParseTextSource(const std::string& text, const std::string& name,
         rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const std::string where = file + ":" + std::to_string(lineNumber);
-        std::string converted;
-        size_t bad = 0;
-        if (!Utf8ToCp1250(line, converted, &bad))
-            RaiseError(where + ": column " + std::to_string(CharacterColumn(line, bad)) +
-                       ": a character that cp1250 cannot hold (or bad UTF-8)");
-        if (converted.size() > TextLineBytes)
-            RaiseError(where + ": the line is " + std::to_string(converted.size()) +
-                       " bytes long; a line holds at most 101");
-        if (converted.find('\0') != std::string::npos)
-            RaiseError(where + ": a zero byte would end the line early");
-        if (source.Lines.size() == TextMaxLines)
-            RaiseError(where + ": more than 256 lines; a table holds at most 256");
-        source.Lines.push_back(std::move(converted));
+        AddLine(source.Lines, line, file + ":" + std::to_string(lineNumber));
     }
     return source;
 }
@@ -58,17 +67,26 @@ std::vector<TTextSource> ReadTextFolder(const std::string& folder) {
     return ReadSourceFolder<TTextSource>(folder, ".txt", ReadTextSource);
 }
 
-void ApplyTextTranslation(std::vector<TTextSource>& tables, const std::string& folder) {
-    for (TTextSource& translated : ReadTextFolder(folder)) {
-        auto table = std::find_if(tables.begin(), tables.end(), [&](const TTextSource& t) {
-            return AnsiSameText(t.Name, translated.Name);
-        });
-        if (table == tables.end())
-            RaiseError(translated.File + ": there is no text table named \"" +
-                       Cp1250ToUtf8(translated.Name) + "\" to translate");
-        translated.Name = table->Name;
-        *table = std::move(translated);
+void ApplyTextTranslation(std::vector<TTextSource>& tables, TPoFile& po) {
+    for (TTextSource& table : tables) {
+        std::vector<std::string> czech;
+        for (const std::string& line : table.Lines)
+            czech.push_back(Cp1250ToUtf8(line));
+        const TPoEntry* e = po.Find(TableContext(Cp1250ToUtf8(table.Name)), TableText(czech));
+        if (!e) continue;
+        table.Lines.clear();
+        table.LineWhere.clear();
+        const std::string& text = e->Str;
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            const std::string where = po.Where(*e, start);
+            AddLine(table.Lines, std::string_view(text).substr(start, end - start), where);
+            table.LineWhere.push_back(where);
+            start = end + 1;
+        }
     }
+    po.CheckAllFound("text ");
 }
 
 std::string FormatTextSource(const std::vector<std::string>& lines) {

@@ -8,9 +8,10 @@ inline constexpr size_t TextLineBytes = 101;
 inline constexpr size_t TextMaxLines = 256;
 
 struct TTextSource {
-    std::string Name;               // cp1250
-    std::vector<std::string> Lines; // cp1250
-    std::string File;               // the source, for errors
+    std::string Name;                   // cp1250
+    std::vector<std::string> Lines;     // cp1250
+    std::string File;                   // the source, for errors
+    std::vector<std::string> LineWhere; // a language's line by line, for errors; else File:line
 };
 
 // Converts the file's text to cp1250 lines; a line longer than 101 bytes, more than 256 lines,
@@ -21,9 +22,10 @@ TTextSource ReadTextSource(const std::string& file);
 // Every *.txt of a folder, in name order.
 std::vector<TTextSource> ReadTextFolder(const std::string& folder);
 
-// Replaces each table by the same-named file of a language's folder; a file for a table that
-// the tables lack is an error.
-void ApplyTextTranslation(std::vector<TTextSource>& tables, const std::string& folder);
+class TPoFile;
+// Replaces each table that the language's PO file translates, whole: its lines may be more or
+// fewer than the Czech ones. An entry for a table the tables lack is an error.
+void ApplyTextTranslation(std::vector<TTextSource>& tables, TPoFile& po);
 
 // The lines back as UTF-8 text, one per line, in the source's form.
 std::string FormatTextSource(const std::vector<std::string>& lines);

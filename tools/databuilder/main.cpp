@@ -13,10 +13,11 @@ namespace {
 int Usage() {
     std::fprintf(stderr, "usage: databuilder [--font FILE] SOURCE OUTPUT [TRANSLATION]\n"
                          "  OUTPUT .dmn .dtx .dma: SOURCE is a folder of menus, texts or maps\n"
-                         "  OUTPUT .dtx: SOURCE may be a language's program texts (.toml)\n"
+                         "  OUTPUT .dtx: SOURCE may be a language's PO file (its program texts)\n"
+                         "  OUTPUT .pot: SOURCE is the content folder, the template its texts\n"
                          "  OUTPUT .dgr .dsn: SOURCE is a picture or sound manifest (.toml)\n"
                          "  OUTPUT .png: SOURCE is an SVG picture, the third argument its size\n"
-                         "  TRANSLATION: a language's folder or manifest of the same kind\n"
+                         "  TRANSLATION: a language's PO file (content/po/LANG.po)\n"
                          "  --font: the game's font file, to measure the texts drawn in it\n");
     return 2;
 }

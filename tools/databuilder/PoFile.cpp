@@ -1,0 +1,261 @@
+#include "tools/databuilder/PoFile.h"
+
+#include <filesystem>
+
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
+#include "tools/databuilder/TextFile.h"
+
+namespace {
+
+enum class TField { None, Context, Id, Plural, Str };
+
+// A PO string's text between its quotes, with its C escapes undone.
+std::string Unquote(std::string_view line, const std::string& where) {
+    if (line.size() < 2 || line.front() != '"' || line.back() != '"')
+        RaiseError(where + ": a string is written in double quotes");
+    std::string out;
+    for (size_t i = 1; i + 1 < line.size(); ++i) {
+        char c = line[i];
+        if (c == '"') RaiseError(where + ": a double quote inside a string is written \\\"");
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i + 1 >= line.size()) RaiseError(where + ": the string ends in a backslash");
+        switch (line[i]) {
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case '"':
+        case '\\':
+            out += line[i];
+            break;
+        default:
+            RaiseError(where + ": unknown escape \\" + std::string(1, line[i]));
+        }
+    }
+    return out;
+}
+
+std::string Quote(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// A text of several lines is written one line a string, as translators' tools do.
+void WriteField(std::string& out, const char* keyword, const std::string& text) {
+    const bool lines = text.find('\n') != std::string::npos && text.find('\n') + 1 < text.size();
+    if (!lines) {
+        out += std::string(keyword) + " " + Quote(text) + "\n";
+        return;
+    }
+    out += std::string(keyword) + " \"\"\n";
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        out += Quote(std::string_view(text).substr(start, end - start)) + "\n";
+        start = end;
+    }
+}
+
+} // namespace
+
+TPoFile TPoFile::Read(const std::string& file) {
+    return Parse(ReadTextFile(file, file), file);
+}
+
+TPoFile TPoFile::Parse(const std::string& text, const std::string& file) {
+    TPoFile po;
+    po.FileName = file;
+    po.Code = std::filesystem::path(file).stem().string();
+    std::vector<TPoEntry> entries;
+    TPoEntry entry;
+    TField field = TField::None;
+    bool open = false; // an entry has begun (comments or keywords)
+    auto finish = [&](int line) {
+        if (!open) return;
+        const std::string where = file + ":" + std::to_string(entry.Line);
+        if (field == TField::None || field == TField::Context)
+            RaiseError(where + ": an entry needs msgid and msgstr");
+        if (field == TField::Id || field == TField::Plural)
+            RaiseError(file + ":" + std::to_string(line) + ": msgstr missing");
+        entries.push_back(std::move(entry));
+        entry = TPoEntry{};
+        field = TField::None;
+        open = false;
+    };
+    std::string_view rest(text);
+    if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
+    int number = 0;
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string_view line = Trimmed(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        ++number;
+        const std::string where = file + ":" + std::to_string(number);
+        if (line.empty()) {
+            finish(number);
+            continue;
+        }
+        if (line.substr(0, 2) == "#~") continue; // obsolete: kept by the tools, never built
+        if (line[0] == '#') {
+            // A comment after the strings starts the next entry.
+            if (field == TField::Str) finish(number);
+            if (!open) entry.Line = number;
+            open = true;
+            if (line.substr(0, 2) == "#,")
+                entry.Fuzzy = entry.Fuzzy || line.find("fuzzy") != std::string_view::npos;
+            else if (line.substr(0, 2) == "#:")
+                entry.References.emplace_back(Trimmed(line.substr(2)));
+            else if (line.substr(0, 2) == "#.")
+                entry.Comment += std::string(Trimmed(line.substr(2)));
+            continue;
+        }
+        if (line[0] == '"') {
+            const std::string part = Unquote(line, where);
+            switch (field) {
+            case TField::Context:
+                entry.Context += part;
+                break;
+            case TField::Id:
+                entry.Id += part;
+                break;
+            case TField::Str:
+                entry.StrLines.emplace_back(entry.Str.size(), number);
+                entry.Str += part;
+                break;
+            case TField::Plural:
+                break;
+            case TField::None:
+                RaiseError(where + ": a string outside msgctxt, msgid or msgstr");
+            }
+            continue;
+        }
+        const size_t space = line.find_first_of(" \t");
+        const std::string_view keyword = line.substr(0, space);
+        const std::string value =
+            Unquote(space == std::string_view::npos ? "" : Trimmed(line.substr(space)), where);
+        if (keyword == "msgctxt") {
+            if (field == TField::Str) finish(number);
+            if (field != TField::None) RaiseError(where + ": msgctxt belongs before msgid");
+            if (!open) entry.Line = number;
+            open = true;
+            field = TField::Context;
+            entry.Context = value;
+        } else if (keyword == "msgid") {
+            if (field == TField::Str) finish(number);
+            if (field != TField::None && field != TField::Context)
+                RaiseError(where + ": a second msgid in one entry");
+            if (!open) entry.Line = number;
+            open = true;
+            field = TField::Id;
+            entry.Id = value;
+        } else if (keyword == "msgid_plural") {
+            RaiseError(where + ": the game's texts have no plural forms");
+        } else if (keyword == "msgstr") {
+            if (field != TField::Id) RaiseError(where + ": msgstr without its msgid");
+            field = TField::Str;
+            entry.StrLines.emplace_back(0, number);
+            entry.Str = value;
+        } else {
+            RaiseError(where + ": unknown keyword " + std::string(keyword));
+        }
+    }
+    finish(number + 1);
+
+    for (TPoEntry& e : entries) {
+        if (e.Id.empty() && e.Context.empty()) continue; // the header
+        const std::string where = file + ":" + std::to_string(e.Line);
+        if (!po.ByContext.emplace(e.Context, po.Items.size()).second)
+            RaiseError(where + ": a second entry of the context \"" + e.Context + "\"");
+        po.Items.push_back(std::move(e));
+    }
+    po.Found.assign(po.Items.size(), false);
+    return po;
+}
+
+const TPoEntry* TPoFile::Find(const std::string& context, const std::string& czech) {
+    const auto found = ByContext.find(context);
+    if (found == ByContext.end()) return nullptr;
+    Found[found->second] = true;
+    const TPoEntry& e = Items[found->second];
+    if (e.Id != czech)
+        RaiseError(FileName + ":" + std::to_string(e.Line) + " (" + Code + "): msgid of \"" +
+                   context +
+                   "\" is not the Czech text of the sources any more; merge the file with "
+                   "the template (msgmerge -U " +
+                   FileName + " content/po/kelvora.pot)");
+    if (e.Str.empty() || e.Fuzzy) return nullptr;
+    return &e;
+}
+
+std::string TPoFile::Where(const TPoEntry& entry, size_t offset) const {
+    int line = entry.Line;
+    for (const auto& [start, number] : entry.StrLines)
+        if (start <= offset) line = number;
+    return FileName + ":" + std::to_string(line) + " (" + Code + ")";
+}
+
+void TPoFile::CheckAllFound(const std::string& prefix) const {
+    for (size_t i = 0; i < Items.size(); ++i)
+        if (!Found[i] && Items[i].Context.compare(0, prefix.size(), prefix) == 0)
+            RaiseError(FileName + ":" + std::to_string(Items[i].Line) + " (" + Code +
+                       "): the sources have no text of the context \"" + Items[i].Context + "\"");
+}
+
+std::string TPoFile::Cp1250Text(const TPoEntry& entry, size_t bytes) const {
+    std::string converted;
+    size_t bad = 0;
+    if (!Utf8ToCp1250(entry.Str, converted, &bad))
+        RaiseError(Where(entry, bad) + ": \"" + entry.Context +
+                   "\" holds a character that cp1250 cannot hold (or bad UTF-8)");
+    if (converted.find('\0') != std::string::npos)
+        RaiseError(Where(entry) + ": \"" + entry.Context + "\" holds a zero byte");
+    if (converted.size() > bytes)
+        RaiseError(Where(entry) + ": \"" + entry.Str + "\" is " + std::to_string(converted.size()) +
+                   " bytes; the field holds " + std::to_string(bytes));
+    return converted;
+}
+
+std::string FormatPoTemplate(const std::vector<TPoEntry>& entries) {
+    std::string out = "# The game's texts, extracted from its Czech sources by the data builder.\n"
+                      "msgid \"\"\n"
+                      "msgstr \"\"\n"
+                      "\"Project-Id-Version: Kelvora\\n\"\n"
+                      "\"Language: \\n\"\n"
+                      "\"MIME-Version: 1.0\\n\"\n"
+                      "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                      "\"Content-Transfer-Encoding: 8bit\\n\"\n";
+    for (const TPoEntry& e : entries) {
+        out += "\n";
+        if (!e.Comment.empty()) out += "#. " + e.Comment + "\n";
+        for (const std::string& r : e.References)
+            out += "#: " + r + "\n";
+        out += "msgctxt " + Quote(e.Context) + "\n";
+        WriteField(out, "msgid", e.Id);
+        out += "msgstr \"\"\n";
+    }
+    return out;
+}
