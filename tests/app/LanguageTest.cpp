@@ -39,7 +39,7 @@ TEST_F(EnglishGame, TakesTheLanguagesFilesTextsAndNamesAndTheCzechFilesItLacks) 
     EXPECT_EQ(Game->Menu->MenuCap, "MAIN MENU");
     EXPECT_EQ(GameText(TGameText::Next), "Next");
     EXPECT_EQ(ShownWeaponName(7), "HRott04 Pulse Rifle");
-    EXPECT_EQ(ShownWeaponName(15), "Standard ML10 Laser");
+    EXPECT_EQ(ShownWeaponName(15), "ML10 Service Laser");
     EXPECT_EQ(ShownArmorName(-1), "none");
     // The catalogue itself keeps its Czech names.
     EXPECT_EQ(WeaponName(WeaponTable[7]), "HRott04 Pulzn\xED Pu\x9Aka");
