@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Keys.h"
@@ -66,6 +70,57 @@ std::vector<SDL_Joystick*> Joysticks;
 bool PadAHeld = false;
 bool PadAPressedSincePoll = false;
 SDL_Joystick* VirtualController = nullptr;
+
+// The settings folder's mappings by the pad they are for, handed to SDL only when such a pad is
+// attached: SDL searches its whole list for every mapping it is given, so a large file given
+// whole costs time that grows with the square of its length.
+std::unordered_map<std::string, std::vector<std::string>> MappingsByPad;
+
+// A pad's GUID as SDL writes it, without the two fields SDL may leave out when it matches a
+// mapping to a pad (the CRC of its name and its version): every mapping that SDL could match
+// to the pad has the same key. Empty for text that is no GUID.
+std::string PadKey(std::string_view guid) {
+    constexpr size_t GuidLength = 32;
+    constexpr size_t CrcAt = 4, VersionAt = 24, FieldLength = 4;
+    if (guid.size() != GuidLength) return {};
+    std::string key(guid);
+    for (char& c : key) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    key.replace(CrcAt, FieldLength, FieldLength, '0');
+    key.replace(VersionAt, FieldLength, FieldLength, '0');
+    return key;
+}
+
+// SDL's rule for a mapping file: a line counts only when its platform field names this system.
+bool ForThisPlatform(std::string_view line) {
+    constexpr std::string_view field = "platform:";
+    const size_t at = line.find(field);
+    if (at == std::string_view::npos) return false;
+    const size_t start = at + field.size();
+    const size_t comma = line.find(',', start);
+    if (comma == std::string_view::npos) return false;
+    const std::string_view named = line.substr(start, comma - start);
+    const std::string_view platform = SDL_GetPlatform();
+    return named.size() == platform.size() &&
+           std::equal(named.begin(), named.end(), platform.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// The file's mappings for the pad at this device index, in the file's order, once.
+void AddMappingsForPad(int deviceIndex) {
+    if (MappingsByPad.empty()) return;
+    char guid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guid, sizeof guid);
+    const auto found = MappingsByPad.find(PadKey(guid));
+    if (found == MappingsByPad.end()) return;
+    for (const std::string& mapping : found->second)
+        SDL_GameControllerAddMapping(mapping.c_str());
+    MappingsByPad.erase(found);
+}
 
 void SetButton(std::bitset<36>& states, int index) {
     if (index >= 0 && index < 32) states.set(isButton1 + index);
@@ -245,6 +300,7 @@ void PlatformState::RescanInputDevices() {
     CloseInputDevices();
     if (!SDL_WasInit(SDL_INIT_JOYSTICK)) return;
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        AddMappingsForPad(i);
         if (SDL_IsGameController(i)) {
             if (SDL_GameController* pad = SDL_GameControllerOpen(i)) Controllers.push_back(pad);
         } else if (SDL_Joystick* stick = SDL_JoystickOpen(i)) {
@@ -268,11 +324,16 @@ bool AddControllerMappings(const std::string& fileName) {
                      fileName.c_str());
         return false;
     }
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (stream && SDL_GameControllerAddMappingsFromRW(stream, 1) >= 0) return true;
-    std::fprintf(stderr, "Controller mappings in %s not read: %s\n", fileName.c_str(),
-                 SDL_GetError());
-    return false;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (!ForThisPlatform(line)) continue;
+        const std::string key = PadKey(line.substr(0, line.find(',')));
+        if (!key.empty()) MappingsByPad[key].emplace_back(line);
+    }
+    return true;
 }
 
 bool AttachVirtualController() {

@@ -60,7 +60,9 @@ bool IsKeyHeld(uint16_t virtualKey);
 void SimulateControllerState(TDXInputState state, bool held);
 
 // Adds controller mappings in SDL's text format from a file in the settings folder, to those
-// SDL knows; a missing file is no fault, an unreadable one is said on stderr.
+// SDL knows; a missing file is no fault, an unreadable one is said on stderr. SDL is given the
+// mappings of a pad when it is attached, in the file's order, so that the file's length costs
+// no more than its reading.
 bool AddControllerMappings(const std::string& fileName);
 
 // A game controller of SDL's virtual joystick driver, for tests: plugged in and opened as a

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "platform/Application.h"
 #include "platform/Display.h"
@@ -184,6 +186,50 @@ TEST(Application, AControllerTapOfAIsALeftClickInTheMenusOnly) {
     };
     Application::Run(form, timer);
     EXPECT_EQ(seen, (std::vector<bool>{true, false, false}));
+}
+
+// The device index of the attached virtual pad, or -1.
+int VirtualPadIndex() {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickIsVirtual(i)) return i;
+    return -1;
+}
+
+// A mapping file as large as the reader takes: SDL is given none of its 50,000 mappings until a
+// pad they are for is attached; that pad is then mapped by its line (written as files write
+// GUIDs, without the name's CRC), and a line for another platform is passed over.
+TEST(Application, AMappingFileReachesSDLOnlyForTheAttachedPads) {
+    if (!AttachVirtualController()) GTEST_SKIP() << "no virtual joystick driver";
+    char guid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(VirtualPadIndex()), guid, sizeof guid);
+    DetachVirtualController();
+    std::string padGuid = guid;
+    padGuid.replace(4, 4, "0000");
+
+    TScratchDir dir;
+    const std::string file = dir.File("gamecontrollerdb.txt");
+    {
+        std::ofstream out(file);
+        out << "# many pads\n";
+        char line[128];
+        for (int i = 0; i < 50000; ++i) {
+            std::snprintf(
+                line, sizeof line,
+                "03000000%08x0000%08x00000000,Pad %d,a:b0,b:b1,leftx:a0,platform:Linux,\n", i,
+                i * 7, i);
+            out << line;
+            if (i == 25000) out << padGuid << ",File Pad,a:b0,b:b1,leftx:a0,platform:Linux,\n";
+        }
+        out << padGuid << ",Windows Pad,a:b0,b:b1,platform:Windows,\n";
+    }
+    const int known = SDL_GameControllerNumMappings();
+    ASSERT_TRUE(AddControllerMappings(file));
+    EXPECT_EQ(SDL_GameControllerNumMappings(), known);
+
+    ASSERT_TRUE(AttachVirtualController());
+    const char* name = SDL_GameControllerNameForIndex(VirtualPadIndex());
+    EXPECT_STREQ(name ? name : "", "File Pad");
+    DetachVirtualController();
 }
 
 TEST(Timer, FrameRateIsTheTickCountOfTheLastSecond) {
