@@ -24,7 +24,7 @@ template <typename F> std::exception_ptr Guarded(F&& step) {
     try {
         step();
     } catch (const std::exception& e) {
-        ReportError(e.what());
+        ReportError(e);
         return std::current_exception();
     }
     return nullptr;
@@ -73,7 +73,7 @@ void TF::DXTimerTimer(int lagCount) {
             Game = new TGAME(this);
         } catch (const std::exception& e) {
             // Without its data the game cannot run: say why once and end.
-            ReportError(e.what());
+            ReportError(e);
             ExitCode = 1;
             DXTimer.Enabled = false;
             Close();

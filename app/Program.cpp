@@ -5,6 +5,7 @@
 #include "app/Language.h"
 #include "app/Main.h"
 #include "platform/Application.h"
+#include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     try {
         UseLanguage(start.Language);
     } catch (const EGameError& e) {
-        std::fprintf(stderr, "%s: %s\n", ProgramName, e.what());
+        std::fprintf(stderr, "%s: %s\n", ProgramName, Cp1250ToUtf8(e.Located()).c_str());
         return 1;
     }
     // Without a display there is nothing to play in: the reason is on standard error.

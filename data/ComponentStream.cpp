@@ -197,7 +197,8 @@ void TStreamedCollection::LoadFromStream(TStream& stream) {
 
 void TStreamedCollection::LoadFromFile(const std::string& fileName) {
     TMemoryStream stream(ReadWholeFile(fileName));
-    LoadFromStream(stream);
+    ReadingFile(
+        fileName, [&] { LoadFromStream(stream); }, [&] { return stream.Position(); });
 }
 
 void TStreamedCollection::SaveToStream(TStream& stream, const std::string& resourceName) const {

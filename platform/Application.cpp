@@ -47,7 +47,7 @@ template <typename F> bool Guarded(F&& f) {
         f();
         return true;
     } catch (const std::exception& e) {
-        ReportError(e.what());
+        ReportError(e);
     }
     return false;
 }

@@ -266,7 +266,8 @@ void TPictureItem::DrawRotate(TSurface& dest, int x, int y, int width, int heigh
 }
 
 void TDXImageList::LoadFromFile(const std::string& fileName) {
-    LoadFromBytes(ReadWholeFile(fileName), fileName);
+    const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+    ReadingFile(fileName, [&] { LoadFromBytes(bytes, fileName); });
 }
 
 void TDXImageList::LoadFromBytes(const std::vector<uint8_t>& bytes, const std::string& fileName) {

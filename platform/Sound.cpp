@@ -166,7 +166,8 @@ void TWaveItem::Play(bool wait) {
 }
 
 void TDXWaveList::LoadFromFile(const std::string& fileName) {
-    LoadFromBytes(ReadWholeFile(fileName));
+    const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+    ReadingFile(fileName, [&] { LoadFromBytes(bytes); });
 }
 
 void TDXWaveList::LoadFromBytes(const std::vector<uint8_t>& bytes) {

@@ -48,6 +48,17 @@ std::vector<uint8_t> ReadWholeFile(const std::string& dataName) {
     return bytes;
 }
 
+void ReadingFile(const std::string& dataName, const std::function<void()>& read,
+                 const std::function<size_t()>& at) {
+    try {
+        read();
+    } catch (EGameError& e) {
+        e.File = FileNameToCp1250(Locations::DataPath(dataName));
+        if (!e.Offset && at) e.Offset = at();
+        throw;
+    }
+}
+
 void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes) {
     const std::string temp = fileName + ".tmp" + std::to_string(getpid());
     FILE* file = std::fopen(temp.c_str(), "wb");
@@ -65,7 +76,7 @@ void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& byt
 }
 
 const uint8_t* TByteReader::Take(size_t count) {
-    if (count > Remaining()) RaiseError(SReadError);
+    if (count > Remaining()) RaiseErrorAt(SReadError, FPos);
     const uint8_t* p = FBytes.data() + FPos;
     FPos += count;
     return p;

@@ -22,3 +22,16 @@ std::string FormatMessage(const char* format, ...) {
 void RaiseError(const std::string& message) {
     throw EGameError(message);
 }
+
+void RaiseErrorAt(const std::string& message, size_t offset) {
+    EGameError error(message);
+    error.Offset = offset;
+    throw error;
+}
+
+std::string EGameError::Located() const {
+    if (File.empty()) return what();
+    std::string text = File + ": " + what();
+    if (Offset) text += " at byte " + std::to_string(*Offset);
+    return text;
+}

@@ -1,17 +1,27 @@
 // The one error type of the game: a message for the user, raised by any layer.
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 class EGameError : public std::runtime_error {
 public:
     explicit EGameError(const std::string& message) : std::runtime_error(message) {}
+
+    // Where a damaged file went wrong, for the log; the user's message stays as it is.
+    std::string File;
+    std::optional<size_t> Offset;
+    // "FILE: MESSAGE at byte N", as much of it as is known; the message alone without a file.
+    std::string Located() const;
 };
 
 // printf-style message; "%s" and "%d" as in the texts of the errors.
 std::string FormatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 [[noreturn]] void RaiseError(const std::string& message);
+// The same, for a fault found at a byte of the data being read.
+[[noreturn]] void RaiseErrorAt(const std::string& message, size_t offset);
 
 // Standard messages of the class library, shared by every reader.
 inline constexpr const char* SFOpenError = "Cannot open file %s";

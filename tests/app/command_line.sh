@@ -26,6 +26,12 @@ run() { # ENV... -- ARGS...
     ERR=$(cat "$WORK/err")
 }
 
+# A copy of the program's data with a damaged text list and a damaged language file, each cut
+# short: standard error names the file and the byte where reading stopped.
+cp -r "$(dirname "$PROGRAM")/data" "$WORK/cut"
+truncate -s 2000 "$WORK/cut/com.dtx"
+truncate -s 3000 "$WORK/cut/en/program.dtx"
+
 # name | environment | arguments | status | text on stdout | text on stderr
 # (no display: DISPLAY and WAYLAND_DISPLAY gone, no driver asked for)
 NODISPLAY="-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=$WORK"
@@ -52,6 +58,7 @@ missing data folder, named absolutely|X=1|--data-dir no-such|2||no data folder $
 scale out of range|X=1|--scale 7|2||--scale takes 1 to 6 or auto
 help lists the languages|X=1|--help|0|--lang CODE|
 language without a folder|X=1|--lang xx|1||No language "xx"
+damaged language file named|X=1|--data-dir cut --lang en|1||kelvora: $WORK/cut/en/program.dtx: Stream read error at byte 
 no display at all|$NODISPLAY|--window|nonzero||cannot open a window: 
 TABLE
 
@@ -127,6 +134,20 @@ for signal in TERM INT; do
         fail "no window for the missing-data case: $(cat "$WORK/err")"
     fi
 done
+
+# A damaged data file: the box keeps the reader's message, standard error names file and byte.
+if start '^Game$' --data-dir cut; then
+    for _ in $(seq 1 200); do
+        grep -qF "kelvora: $WORK/cut/com.dtx: Stream read error at byte " "$WORK/err" && break
+        sleep 0.05
+    done
+    grep -qF "kelvora: $WORK/cut/com.dtx: Stream read error at byte " "$WORK/err" &&
+        echo "ok: the damaged file and its byte are named" ||
+        fail "the damaged file is not named on stderr: $(cat "$WORK/err")"
+    ends_on TERM "while the box of a damaged file is shown"
+else
+    fail "no window for the damaged-data case: $(cat "$WORK/err")"
+fi
 
 # Started from a folder without data/: the data beside the program is found, the menu runs.
 for signal in TERM INT; do

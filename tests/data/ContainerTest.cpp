@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "data/MapList.h"
 #include "data/MenuList.h"
 #include "data/TextList.h"
+#include "platform/core/ByteStream.h"
 #include "platform/core/Errors.h"
 
 namespace {
@@ -325,6 +327,32 @@ TEST(Container, RoundTripsKeepItemsAndBytes) {
     for (int i = 0; i < 256; ++i)
         EXPECT_EQ(lines.Line(i), story->Strings->Line(i));
     EXPECT_EQ(readTexts.Items->Find("empty")->Strings->Count, 0);
+}
+
+// The user's message stays the reader's; the error also says which file and where, for the log.
+TEST(Container, AnErrorOfAFileNamesItAndTheByteWhereReadingStopped) {
+    const std::string path = testing::TempDir() + "data_container_cut.dmn";
+    TMenuList menus;
+    auto* item = menus.Items->Add();
+    item->SetName("main");
+    std::copy(MenuRecord.begin(), MenuRecord.end(), item->Menu->Data.begin());
+    menus.SaveToFile(path, "menudef");
+    std::vector<uint8_t> bytes = ReadWholeFile(path);
+    const auto record =
+        std::search(bytes.begin(), bytes.end(), MenuRecord.begin(), MenuRecord.end());
+    ASSERT_NE(record, bytes.end());
+    const size_t payloadAt = static_cast<size_t>(record - bytes.begin());
+    bytes.resize(payloadAt + 100);
+    WriteWholeFile(path, bytes);
+    try {
+        TMenuList().LoadFromFile(path);
+        ADD_FAILURE() << "no error";
+    } catch (const EGameError& e) {
+        EXPECT_STREQ(e.what(), "Stream read error");
+        EXPECT_EQ(e.Located(), path + ": Stream read error at byte " + std::to_string(payloadAt));
+    }
+    std::remove(path.c_str());
+    EXPECT_EQ(EGameError("Invalid stream format").Located(), "Invalid stream format");
 }
 
 TEST(Container, FileRoundTripAndItemsCopy) {
