@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Application.h"
 #include "platform/ErrorReport.h"
 #include "platform/core/Errors.h"
 #include "platform/core/IniFile.h"
@@ -18,16 +17,6 @@ namespace {
 
 class SettingsTest : public GameTest {
 protected:
-    void SetUp() override {
-        File = Application::ExeDir() + "Config.ini";
-        fs::remove(File);
-        GameTest::SetUp();
-    }
-    void TearDown() override {
-        if (fs::exists(File)) fs::permissions(File, fs::perms::owner_read | fs::perms::owner_write);
-        fs::remove(File);
-        GameTest::TearDown();
-    }
     void Write(const std::string& text) { std::ofstream(File) << text; }
     std::string Read() const {
         std::stringstream s;
@@ -39,12 +28,11 @@ protected:
         Game->LoadSettings();
         return Game->Settings;
     }
-    std::string File;
+    const std::string File = SettingsFile();
 };
 
-// One test for every case: tests run in parallel, and the file is the program's one.
-TEST_F(SettingsTest, TheSettingsFileCases) {
-    // Reading keeps the defaults for what is missing or not a number.
+// Reading keeps the defaults for what is missing or not a number.
+TEST_F(SettingsTest, ReadingKeepsTheDefaultsForWhatIsMissingOrNotANumber) {
     struct TCase {
         const char* File; // nullptr: no file
         int32_t MoveSpeed, AnimSpeed, Wave;
@@ -71,9 +59,11 @@ TEST_F(SettingsTest, TheSettingsFileCases) {
         EXPECT_EQ(s.ShowFrameRate, c.ShowFrameRate);
         EXPECT_EQ(s.MoveLevel, 5);
     }
+}
 
-    // Saving writes the seven keys, not the levels; the first save creates the file.
-    fs::remove(File);
+// Saving writes the seven keys, not the levels; the first save creates the file.
+TEST_F(SettingsTest, SavingWritesTheSevenKeysAndCreatesTheFile) {
+    ASSERT_FALSE(fs::exists(File));
     Game->Settings.MoveSpeed = 7;
     Game->Settings.AnimSpeed = 99;
     Game->Settings.Wave = 2;
@@ -97,8 +87,9 @@ TEST_F(SettingsTest, TheSettingsFileCases) {
     EXPECT_TRUE(saved.FullScreen);
     EXPECT_EQ(saved.MoveLevel, 5);
     EXPECT_EQ(saved.WaveLevel, 5);
+}
 
-    // A read-only file is reported and kept as it was.
+TEST_F(SettingsTest, AReadOnlyFileIsReportedAndKeptAsItWas) {
     Write("[Settings]\nMoveSpeed=1\n");
     fs::permissions(File, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     try {
@@ -108,9 +99,10 @@ TEST_F(SettingsTest, TheSettingsFileCases) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + File);
     }
     EXPECT_EQ(Read(), "[Settings]\nMoveSpeed=1\n");
-    fs::permissions(File, fs::perms::owner_read | fs::perms::owner_write);
+}
 
-    // A file too large to be settings is named once; the defaults stay and it is not replaced.
+// A file too large to be settings is named once; the defaults stay and it is not replaced.
+TEST_F(SettingsTest, AFileTooLargeIsNamedAndNotReplaced) {
     const std::string huge =
         "[Settings]\nMoveSpeed=1\n" + std::string(TIniFile::MaxFileBytes, '\n');
     Write(huge);
@@ -120,8 +112,10 @@ TEST_F(SettingsTest, TheSettingsFileCases) {
               std::vector<std::string>{"Settings file " + File + " is larger than 1 MB: ignored"});
     EXPECT_THROW(Game->SaveSettings(), EGameError);
     EXPECT_EQ(fs::file_size(File), huge.size());
+}
 
-    // A hidden frame rate is hidden from the first frame; FullScreen does not switch at start.
+// A hidden frame rate is hidden from the first frame; FullScreen does not switch at start.
+TEST_F(SettingsTest, AHiddenFrameRateIsHiddenFromTheFirstFrame) {
     Form.reset();
     Write("[Settings]\nShowFrameRate=0\nFullScreen=1\n");
     Form = std::make_unique<TF>();

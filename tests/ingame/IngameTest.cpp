@@ -4,9 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +13,6 @@
 #include "engine/Engine.h"
 #include "engine/Mission.h"
 #include "ingame/IngameC.h"
-#include "platform/Application.h"
 #include "platform/Display.h"
 #include "platform/ErrorReport.h"
 #include "platform/Keys.h"
@@ -29,32 +26,6 @@
 #include "widgets/Panels.h"
 
 namespace {
-
-// The settings file lies beside the test program; a test that saves keeps a copy and puts it
-// back, so that every case starts from the same file.
-class TSettingsFileGuard {
-public:
-    TSettingsFileGuard() : FPath(Application::ExeDir() + "Config.ini") {
-        std::ifstream in(FPath, std::ios::binary);
-        if (in) {
-            std::stringstream s;
-            s << in.rdbuf();
-            FSaved = s.str();
-        }
-    }
-    ~TSettingsFileGuard() {
-        if (FSaved) {
-            std::ofstream(FPath, std::ios::binary) << *FSaved;
-        } else {
-            std::filesystem::remove(FPath);
-        }
-    }
-    const std::string& Path() const { return FPath; }
-
-private:
-    std::string FPath;
-    std::optional<std::string> FSaved;
-};
 
 class IngameTest : public GameTest {
 protected:
@@ -133,7 +104,6 @@ TEST_F(IngameTest, MainScreenButtonsLeadToScreensAndBack) {
                  {BaseEquipment, ScreenEquipment, 1},
                  {BaseResearch, ScreenResearch, 1},
                  {BaseOptions, ScreenOptions, 1}};
-    TSettingsFileGuard settingsFile; // leaving the options screen saves
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Button);
         Click(c.Button);
@@ -465,7 +435,6 @@ TEST_F(IngameTest, OptionLevelsStopAtTheirBounds) {
 }
 
 TEST_F(IngameTest, OptionSwitchesActAtOnceAndLeavingSaves) {
-    TSettingsFileGuard settingsFile;
     TIngame* in = StartDirect();
     HandleChoice(BaseOptions);
     const TDXDrawOptions startOptions = Game->DxDraw->Options;
@@ -491,8 +460,8 @@ TEST_F(IngameTest, OptionSwitchesActAtOnceAndLeavingSaves) {
     EXPECT_EQ(in->Screen, ScreenMain);
     EXPECT_EQ(Game->Settings.MoveLevel, 6);
 
-    std::ifstream file(settingsFile.Path());
-    ASSERT_TRUE(file) << settingsFile.Path();
+    std::ifstream file(SettingsFile());
+    ASSERT_TRUE(file) << SettingsFile();
     std::set<std::string> keys;
     std::string line, showFrameRate;
     while (std::getline(file, line)) {
@@ -514,19 +483,17 @@ TEST_F(IngameTest, OptionSwitchesActAtOnceAndLeavingSaves) {
 }
 
 TEST_F(IngameTest, UnwritableSettingsFileIsReportedAndLeavesTheOptionsScreen) {
-    TSettingsFileGuard settingsFile;
-    std::ofstream(settingsFile.Path()) << "[Settings]\r\n";
+    std::ofstream(SettingsFile()) << "[Settings]\r\n";
     namespace fs = std::filesystem;
-    fs::permissions(settingsFile.Path(), fs::perms::owner_read | fs::perms::group_read);
+    fs::permissions(SettingsFile(), fs::perms::owner_read | fs::perms::group_read);
     TIngame* in = StartDirect();
     HandleChoice(BaseOptions);
     try {
         HandleChoice(1);
         ADD_FAILURE() << "saving into a read-only file raised nothing";
     } catch (const EGameError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + settingsFile.Path());
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + SettingsFile());
     }
-    fs::permissions(settingsFile.Path(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(in->Screen, ScreenMain);
     EXPECT_TRUE(Game->Menu->Active);
 }

@@ -229,6 +229,7 @@ TEST_F(LocationsTest, AFolderThisUserMayNotWriteSendsTheSettingsToTheUserFolder)
 }
 
 TEST_F(LocationsTest, TheSettingsFolderIsMadeOnlyWhenPrepared) {
+    Locations::UseSettingsFolder(""); // none chosen
     EXPECT_EQ(Locations::SettingsFolder(), Locations::ProgramFolder());
     const std::string folder = Dir.File("config/kelvora/");
     Locations::UseSettingsFolder(Dir.File("config/kelvora"));

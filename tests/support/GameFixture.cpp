@@ -4,6 +4,7 @@
 
 #include "platform/ErrorReport.h"
 #include "platform/Mouse.h"
+#include "platform/core/Locations.h"
 #include "widgets/DXMenu.h"
 
 namespace fs = std::filesystem;
@@ -75,6 +76,10 @@ uint16_t GameTest::PixelAt(int x, int y) const {
 
 uint16_t GameTest::Px(TColor c) {
     return ColorToRGB565(c);
+}
+
+std::string GameTest::SettingsFile() {
+    return Locations::SettingsFolder() + "Config.ini";
 }
 
 std::string GameTest::ErrorsText() {

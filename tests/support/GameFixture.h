@@ -32,6 +32,8 @@ protected:
     static uint16_t Px(TColor c);
     // The errors reported since the last call, one a line.
     static std::string ErrorsText();
+    // The test's own settings file; it does not exist until the game saves or the test writes it.
+    static std::string SettingsFile();
 
     std::unique_ptr<TF> Form;
     bool FUseBuiltData;
