@@ -16,6 +16,9 @@
 #include "platform/Mouse.h"
 #include "platform/Picture.h"
 #include "platform/Sound.h"
+#include "platform/core/Cp1250.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Locations.h"
 #include "widgets/Cursor.h"
 #include "widgets/DXMenu.h"
 #include "widgets/Look.h"
@@ -33,6 +36,20 @@ constexpr int32_t StoryButtonTop = 430;
 constexpr TColor ScreenTint = RGB(0, 55, 55);
 constexpr unsigned StartDelayMs = 300;
 constexpr unsigned ClosingDelayMs = 500;
+constexpr const char* MenuDefinitionsFile = "data/menudef.dmn";
+constexpr const char* SMenuOutOfBounds = "Menu \"%s\" in %s asks for %s";
+
+// A damaged definition is refused as its file is read, before a screen asks for what it says.
+void CheckMenuDefinitions(const TMenuList& list) {
+    for (int32_t i = 0; i < list.Items->Count(); ++i) {
+        const TMenuCollectionItem* item = list.Items->Item(i);
+        const std::string excess = MenuDefinitionExcess(DecodeMenuRecord(item->Menu->Data));
+        if (excess.empty()) continue;
+        const std::string file = FileNameToCp1250(Locations::DataPath(MenuDefinitionsFile));
+        RaiseError(
+            FormatMessage(SMenuOutOfBounds, item->Name().c_str(), file.c_str(), excess.c_str()));
+    }
+}
 
 // Each panel kind draws itself; the slot may hold any of them.
 void DrawPanel(TDXTool* panel) {
@@ -113,7 +130,8 @@ void TGAME::LoadResources(uint8_t group) {
     switch (group) {
     case ResourcesCommon:
         CommonImages->LoadFromFile("data/com.dgr");
-        MenuList->LoadFromFile("data/menudef.dmn");
+        MenuList->LoadFromFile(MenuDefinitionsFile);
+        CheckMenuDefinitions(*MenuList);
         CommonWaves->LoadFromFile("data/com.dsn");
         CommonTexts->LoadFromFile("data/com.dtx");
         break;

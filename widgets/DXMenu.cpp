@@ -67,8 +67,7 @@ void TDXMenu::LoadDefinition(const TMenuD& menu) {
 
 void TDXMenu::LoadDefinition(const TMenuDef& def) {
     Definition = def;
-    // The record has room for 30 buttons: a count outside 0..30 is taken as the nearest bound.
-    ButtonCount = std::clamp(def.ButtonCount, 0, MaxMenuButtons);
+    ButtonCount = ButtonsInUse(def);
     for (int k = 1; k <= ButtonCount; ++k) {
         const TButtonDef& src = def.Buttons[k - 1];
         TDXBut& b = Buttons[k];

@@ -42,7 +42,33 @@ size_t ButtonStart(int index) {
     return MenuButtonsOffset + MenuButtonRecordSize * index;
 }
 
+bool FontInBounds(int32_t points) {
+    return points >= -MaxMenuFontPoints && points <= MaxMenuFontPoints;
+}
+
+// Every edge within the reach, and no negative size.
+bool BoxInBounds(int64_t left, int64_t top, int64_t width, int64_t height) {
+    const auto within = [](int64_t v) { return v >= -MenuReach && v <= MenuReach; };
+    return width >= 0 && height >= 0 && within(left) && within(top) && within(left + width) &&
+           within(top + height);
+}
+
 } // namespace
+
+std::string MenuDefinitionExcess(const TMenuDef& d) {
+    if (!FontInBounds(d.FntSize))
+        return "a caption font of " + std::to_string(d.FntSize) + " points";
+    if (!BoxInBounds(d.Left, d.Top, d.Width, d.Height)) return "a menu box beyond the screen";
+    for (int i = 0; i < ButtonsInUse(d); ++i) {
+        const TButtonDef& k = d.Buttons[i];
+        const std::string button = " on button " + std::to_string(i + 1);
+        if (!FontInBounds(k.FntSize))
+            return "a font of " + std::to_string(k.FntSize) + " points" + button;
+        if (!BoxInBounds(int64_t{d.Left} + k.Left, int64_t{d.Top} + k.Top, k.Width, k.Height))
+            return "a box beyond the screen" + button;
+    }
+    return {};
+}
 
 TMenuDef DecodeMenuRecord(const TMenuRecordBytes& b) {
     TMenuDef d;

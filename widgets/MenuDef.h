@@ -1,5 +1,6 @@
 // The menu definition record: 7448 bytes, little-endian, cp1250 text fields.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -43,6 +44,18 @@ struct TMenuDef {
     std::array<TButtonDef, MaxMenuButtons> Buttons{}; // Buttons[0] is button 1
 };
 
+// What a definition may ask for. Fonts far above any menu's cost memory for every caption drawn
+// in them, and boxes far off the screen show nothing.
+inline constexpr int32_t MaxMenuFontPoints = 100;
+inline constexpr int32_t MenuReach = 4096; // pixels from the screen's origin, either way
+
 TMenuDef DecodeMenuRecord(const TMenuRecordBytes& bytes);
+// The buttons in use: the record has room for 30, a count outside 0..30 is taken as the nearest.
+inline int ButtonsInUse(const TMenuDef& def) {
+    return std::clamp(def.ButtonCount, 0, MaxMenuButtons);
+}
+// The first thing the definition asks beyond those bounds ("a caption font of 5000 points"),
+// or "" when it asks nothing beyond them. Only the buttons in use count.
+std::string MenuDefinitionExcess(const TMenuDef& def);
 // The inverse, for the data tool and test fixtures: texts longer than their field are cut.
 TMenuRecordBytes EncodeMenuRecord(const TMenuDef& def);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "app/Draw.h"
+#include "data/MenuList.h"
 #include "engine/Actor.h"
 #include "engine/Engine.h"
 #include "ingame/IngameC.h"
@@ -296,6 +298,66 @@ TEST_F(FormTest, WithoutItsDataTheGameSaysWhyOnceAndEndsWithAFailure) {
     const auto errors = TakeReportedErrors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Cannot open file data/com.dgr");
+}
+
+// A definition that asks for a huge font or a box far off the screen is refused as the file is
+// read, naming the menu and the file; one at the bounds, or beyond them only on a button past
+// the count in use, is taken.
+TEST_F(FormTest, AMenuDefinitionBeyondTheBoundsIsRefusedWithItsFile) {
+    struct TCase {
+        const char* What;
+        std::function<void(TMenuDef&)> Damage;
+        const char* Error; // "" for none
+    } cases[] = {
+        {"caption font", [](TMenuDef& d) { d.FntSize = 5000; },
+         "Menu \"info\" in data/menudef.dmn asks for a caption font of 5000 points"},
+        {"button font", [](TMenuDef& d) { d.Buttons[1].FntSize = -101; },
+         "Menu \"info\" in data/menudef.dmn asks for a font of -101 points on button 2"},
+        {"menu box", [](TMenuDef& d) { d.Width = 1 << 30; },
+         "Menu \"info\" in data/menudef.dmn asks for a menu box beyond the screen"},
+        {"button box", [](TMenuDef& d) { d.Buttons[0].Left = 4000; },
+         "Menu \"info\" in data/menudef.dmn asks for a box beyond the screen on button 1"},
+        {"negative size", [](TMenuDef& d) { d.Buttons[0].Height = -1; },
+         "Menu \"info\" in data/menudef.dmn asks for a box beyond the screen on button 1"},
+        {"at the bounds",
+         [](TMenuDef& d) {
+             d.FntSize = -MaxMenuFontPoints;
+             d.Buttons[0].FntSize = MaxMenuFontPoints;
+             d.Left = -MenuReach;
+             d.Width = 2 * MenuReach;
+             d.Buttons[0].Left = MenuReach;
+             d.Buttons[0].Width = 0;
+         },
+         ""},
+        {"past the count", [](TMenuDef& d) { d.Buttons[5].FntSize = 1 << 20; }, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteFixtureData(Folder.Name());
+        TMenuList menus;
+        menus.LoadFromFile("data/menudef.dmn");
+        TMenuD& info = *menus.Items->Find("info")->Menu;
+        TMenuDef def = DecodeMenuRecord(info.Data);
+        c.Damage(def);
+        info.Data = EncodeMenuRecord(def);
+        menus.SaveToFile("data/menudef.dmn", "MENUDEF");
+
+        TF form;
+        form.DXTimer.FixFrameRate(100);
+        form.FormShow();
+        form.DXTimerTimer(0);
+        const auto errors = TakeReportedErrors();
+        NoteErrorFreeTick(); // the next case's message is shown even if it repeats this one
+        if (*c.Error) {
+            EXPECT_EQ(Game, nullptr);
+            EXPECT_EQ(form.ExitCode, 1);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0], c.Error);
+        } else {
+            EXPECT_NE(Game, nullptr);
+            EXPECT_TRUE(errors.empty()) << errors[0];
+        }
+    }
 }
 
 TEST_F(FormTest, EscapeBeforeTheFirstTickClosesWithoutABanner) {
