@@ -133,6 +133,22 @@ TEST_F(Translation, TextsWiderThanTheirRoomNameTheFileAndTheField) {
                         CheckGameTextFits(c.Texts, c.Names, {{}, {}, "p.toml"});
                     }),
                     c.Expected);
+
+    // The words drawn in pictures, against the room the picture leaves them.
+    const struct {
+        std::string Picture;
+        std::string Text;
+        std::vector<std::string> Expected;
+    } words[] = {
+        {"sell", "PRODEJ", {}},
+        {"sell", "VERKAUF", {"x.po:3", "\"VERKAUF\"", "room for 40"}},
+        {"buy", "NÁKUP", {}},
+        {"Kelvora", "A WORD THE PICTURE HAS NO ROOM FOR", {}},
+    };
+    for (const auto& c : words)
+        ExpectParts(
+            ErrorOf([&] { CheckPictureTextFit("ig", c.Picture, "label", c.Text, "x.po:3"); }),
+            c.Expected);
 }
 
 // The Czech texts are compiled in: they and the catalogue's names pass the same measure.

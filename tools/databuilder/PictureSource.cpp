@@ -11,6 +11,7 @@
 #include "tools/databuilder/SvgRaster.h"
 #include "tools/databuilder/Template.h"
 #include "tools/databuilder/TextFile.h"
+#include "tools/databuilder/TextFit.h"
 #include "tools/databuilder/TomlCheck.h"
 
 namespace fs = std::filesystem;
@@ -252,11 +253,14 @@ void ApplyTranslation(TManifest& m, const std::string& list, const fs::path& fol
         if (e.First >= 0 || e.Params.empty()) continue;
         const std::set<std::string> texts =
             TextParams(ReadTextFile((folder / e.Svg).string(), e.Where));
-        for (auto& [key, value] : e.Params)
-            if (texts.count(key))
-                if (const TPoEntry* t =
-                        po.Find(PictureContext(list, Cp1250ToUtf8(e.Name), key), value))
-                    value = t->Str;
+        const std::string name = Cp1250ToUtf8(e.Name);
+        for (auto& [key, value] : e.Params) {
+            if (!texts.count(key)) continue;
+            if (const TPoEntry* t = po.Find(PictureContext(list, name, key), value)) {
+                CheckPictureTextFit(list, name, key, t->Str, po.Where(*t));
+                value = t->Str;
+            }
+        }
     }
     po.CheckAllFound("picture " + list + " ");
 }

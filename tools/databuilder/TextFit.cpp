@@ -71,6 +71,34 @@ constexpr TTextFit GameTextFits[] = {
     {"Arial", 10, 0, 330, "{FullScreenHint}"},
 };
 
+// A word a picture draws, and the room the picture leaves it, in the picture's pixels: the
+// game's face (Play Bold) at a pixel size, with the SVG's letter spacing.
+struct TPictureTextFit {
+    const char* List;
+    const char* Picture;
+    const char* Param;
+    int PixelSize;
+    int LetterSpacing;
+    int Room;
+};
+
+constexpr TPictureTextFit PictureTextFits[] = {
+    // The base screen's status panel: the heading centred in it, the labels from its left.
+    {"ig", "mainbkg", "status", 11, 0, 124},
+    {"ig", "mainbkg", "energy", 9, 0, 116},
+    {"ig", "mainbkg", "shields", 9, 0, 116},
+    {"ig", "mainbkg", "supplies", 9, 0, 116},
+    {"ig", "mainbkg", "link", 9, 0, 116},
+    // The options screen's captions: before the ship's fin, and from the ship to the edge.
+    {"ig", "optbkg", "diagnostics", 9, 0, 150},
+    {"ig", "optbkg", "reactor", 9, 0, 180},
+    // The trade plaques: the label is centred 22 pixels below the arrow and 20 above the rim.
+    {"ig", "sell", "label", 10, 0, 40},
+    {"ig", "buy", "label", 10, 0, 40},
+    // The main menu's title over the logo, as wide as the rule beneath it.
+    {"ng", "menubkg", "operation", 20, 12, 392},
+};
+
 TFont FontOf(const std::string& face, int size, TFontStyles style) {
     return TFont{.Name = face, .Size = size, .Style = style};
 }
@@ -175,6 +203,24 @@ void CheckTableFits(const TTextSource& table) {
                    i < table.LineWhere.size() ? table.LineWhere[i]
                                               : table.File + ":" + std::to_string(i + 1),
                    "the line");
+}
+
+void CheckPictureTextFit(const std::string& list, const std::string& picture,
+                         const std::string& param, const std::string& utf8,
+                         const std::string& where) {
+    for (const TPictureTextFit& fit : PictureTextFits) {
+        if (list != fit.List || picture != fit.Picture || param != fit.Param) continue;
+        std::string text;
+        if (!Utf8ToCp1250(utf8, text))
+            RaiseError(where + ": \"" + utf8 + "\" holds a character that cp1250 cannot hold");
+        // Points are 4/3 pixels: three times the pixel size in points is four times as wide.
+        const int width = (MeasuredWidth(GameFace, 3 * fit.PixelSize, 0, text) + 2) / 4 +
+                          fit.LetterSpacing * static_cast<int>(text.size());
+        if (width > fit.Room)
+            RaiseError(where + ": the picture's text " + Quoted(text) + " is " +
+                       std::to_string(width) + " pixels wide; it has room for " +
+                       std::to_string(fit.Room));
+    }
 }
 
 void CheckGameTextFits(const std::map<std::string, std::string>& texts,

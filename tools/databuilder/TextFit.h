@@ -22,6 +22,11 @@ void CheckMenuFits(const TMenuSource& menu);
 // Every line within the text area of the table that shows it ("Story", "Info", or a briefing),
 // clear of the scroll buttons when the table needs them.
 void CheckTableFits(const TTextSource& table);
+// A word that picture of the list draws for param (UTF-8), within the room the picture leaves
+// it; where names its source.
+void CheckPictureTextFit(const std::string& list, const std::string& picture,
+                         const std::string& param, const std::string& utf8,
+                         const std::string& where);
 // Where the program's texts came from, for the errors: by key and by item name (cp1250), and
 // the source of all the others.
 struct TTextOrigins {
