@@ -13,9 +13,9 @@ cd "$ROOT" || exit 1
 # writes its cookie with xauth; cpack's Debian generator asks dpkg-shlibdeps for the libraries
 # and strips with objcopy; emcc runs on node and python3; apt-get source unpacks with dpkg-source.
 IMPLIED=(xauth Xvfb mcookie dpkg-shlibdeps objcopy strip node python3 dpkg-source)
-# Words in command position that are not commands here: names the scripts give in messages,
-# and the programs the build itself makes.
-NOT_COMMANDS=(kelvora runner datatool databuilder)
+# Words in command position that are not commands here: the programs the build itself makes,
+# and awk's print in a double-quoted awk program.
+NOT_COMMANDS=(kelvora runner datatool databuilder print)
 
 # The scripts: every tracked shell script, build.sh, CI's entry and the browser test's driver.
 mapfile -t SCRIPTS < <(git ls-files '*.sh' build.sh .ci/run)
@@ -58,8 +58,12 @@ mapfile -t COMMANDS < <({ script_commands; cmake_commands; python_commands; prin
 mapfile -t LISTED < <(sed -n '/^[A-Z_]*PACKAGES=(/,/)/p' build.sh | sed -e 's/^[A-Z_]*PACKAGES=(//' -e 's/)//' -e 's/#.*//' |
     tr ' ' '\n' | grep -E '^[a-z0-9]' | sort -u)
 [ ${#LISTED[@]} -gt 0 ] || { echo "FAILED: no package lists found in build.sh"; exit 1; }
-mapfile -t PULLED < <(apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts \
-    --no-breaks --no-replaces --no-enhances "${LISTED[@]}" 2>/dev/null | grep -vE '^ |<' | sed 's/:.*//' | sort -u)
+declare -A IS_LISTED IS_PULLED
+for p in "${LISTED[@]}"; do IS_LISTED[$p]=1; done
+for p in $(apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts \
+    --no-breaks --no-replaces --no-enhances "${LISTED[@]}" 2>/dev/null | grep -vE '^ |<' | sed 's/:.*//'); do
+    IS_PULLED[$p]=1
+done
 
 # The package holding a file, through the alternatives and usrmerge links that lead to it.
 package_of() {
@@ -83,11 +87,11 @@ for cmd in "${COMMANDS[@]}"; do
     pkg=$(package_of "$path")
     if [ -z "$pkg" ]; then
         why="NOT FROM A DEBIAN PACKAGE ($path)"; FAILED=1
-    elif printf '%s\n' "${LISTED[@]}" | grep -qx "$pkg"; then
+    elif [ -n "${IS_LISTED[$pkg]:-}" ]; then
         why="listed"
     elif base_package "$pkg"; then
         why="base system"
-    elif printf '%s\n' "${PULLED[@]}" | grep -qx "$pkg"; then
+    elif [ -n "${IS_PULLED[$pkg]:-}" ]; then
         why="dependency of a listed package"
     else
         why="NOT IN build.sh's LISTS"; FAILED=1
