@@ -3,6 +3,7 @@
 #   ./build.sh play   installs what is missing, builds program, tools and data, starts the game
 #   ./build.sh test   installs what is missing, builds with the sanitizers and runs every test
 #   ./build.sh web    installs what is missing, builds the browser page into build-web/out
+#   ./build.sh deb    installs what is missing, builds the Debian package into build-deb/
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")" && pwd)
 JOBS=$(nproc)
@@ -17,6 +18,9 @@ PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config fontconfig
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
                xvfb xauth xdotool x11-utils imagemagick file desktop-file-utils appstream lintian
                python3 git gettext)
+# What the Debian package adds: the hardening flags and dpkg-shlibdeps, and the last commit's
+# date for its files.
+DEB_PACKAGES=(dpkg-dev git)
 # What the browser page adds: the compiler, the library sources and the browser of its test.
 WEB_PACKAGES=(emscripten dpkg-dev chromium python3-websocket python3-pil)
 
@@ -30,6 +34,7 @@ set_up() { # [--web] PACKAGE...
     local web=0 p missing=() commands=()
     [ "${1:-}" = --web ] && { web=1; shift; }
     for p in "$@"; do
+        [[ " ${missing[*]} " == *" $p "* ]] && continue
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep "install ok installed" >/dev/null || missing+=("$p")
     done
     [ ${#missing[@]} -gt 0 ] &&
@@ -37,7 +42,7 @@ set_up() { # [--web] PACKAGE...
     [ "$web" -eq 1 ] && mapfile -t -O ${#commands[@]} commands < <(bash "$ROOT/tools/web/build-libs.sh" --root-commands)
     [ ${#commands[@]} -eq 0 ] && return
     if ! can_run_as_root; then
-        echo "Setting up needs root, and sudo cannot be used here without a password. As root, run:" >&2
+        echo "Setting up needs root (and sudo is missing here or asks for a password). As root, run:" >&2
         printf '    %s\n' "${commands[@]}" >&2
         echo "then run $0 ${ACTION} again." >&2
         exit 1
@@ -57,7 +62,7 @@ play)
     cd "$ROOT/build/out" && exec ./kelvora
     ;;
 test)
-    set_up --web "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+    set_up --web "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DEB_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
     cmake -S "$ROOT" -B "$ROOT/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_SANITIZE=ON \
         -DGAME_WERROR=ON
     cmake --build "$ROOT/build-test" -j "$JOBS"
@@ -76,6 +81,10 @@ web)
     echo "The page is in build-web/out; serve it with:"
     echo "    python3 -m http.server -d build-web/out 8000"
     ;;
+deb)
+    set_up "${PLAY_PACKAGES[@]}" "${DEB_PACKAGES[@]}"
+    bash "$ROOT/packaging/build-deb.sh" "$ROOT/build-deb"
+    ;;
 bench)
     set_up "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     cmake -S "$ROOT" -B "$ROOT/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_TESTS=OFF
@@ -83,7 +92,7 @@ bench)
     bash "$ROOT/bench/run.sh" "$ROOT/build-bench"
     ;;
 *)
-    echo "usage: $0 play|test|web|bench" >&2
+    echo "usage: $0 play|test|web|deb|bench" >&2
     exit 2
     ;;
 esac

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# The Debian package of a build: what it depends on and holds, and that its desktop entry and
-# AppStream metadata validate; lintian, where installed, finds no errors.
-#   tests/install/package.sh BUILD_DIR
-# Exit 77: cpack's Debian tools (dpkg-deb, dpkg-shlibdeps) or the validators are missing.
+# The Debian package as a distribution's packager looks at it (the one packaging/build-deb.sh
+# wrote into DEB_BUILD_DIR): its control fields, what it holds, the hardening of its stripped
+# program and the symbols in its -dbgsym package, the font links into the system's font
+# packages (the main menu the same to the pixel as with the bundled copies), and its desktop
+# entry, AppStream metadata and lintian's verdict.
+#   tests/install/package.sh DEB_BUILD_DIR
+# Exit 77: the validators or lintian are missing.
 set -uo pipefail
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export SDL_AUDIODRIVER=dummy
+HERE=$(cd "$(dirname "$0")" && pwd)
+ROOT=$(cd "$HERE/../.." && pwd)
 BUILD=$(cd "$1" && pwd)
-for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
+for tool in dpkg-deb readelf desktop-file-validate appstreamcli lintian; do
     command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
 done
 WORK=$(mktemp -d)
@@ -16,56 +23,111 @@ check() { # DESCRIPTION CONDITION...
     shift
     if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; FAILED=1; fi
 }
-has() { grep -qE "$2" "$WORK/$1"; }
+has() { grep -qE -- "$2" "$WORK/$1"; }
+lacks() { ! grep -qE -- "$2" "$WORK/$1"; }
 
-cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$WORK/out" >"$WORK/cpack.log" 2>&1 ||
-    { cat "$WORK/cpack.log"; exit 1; }
-DEB=$(ls "$WORK"/out/kelvora_*.deb 2>/dev/null | head -n1)
-[ -n "$DEB" ] || { echo "FAILED: no kelvora_*.deb"; cat "$WORK/cpack.log"; exit 1; }
+DEB=$(ls "$BUILD"/kelvora_*.deb 2>/dev/null | head -n1)
+DBGSYM=$(ls "$BUILD"/kelvora-dbgsym_*.ddeb 2>/dev/null | head -n1)
+[ -n "$DEB" ] && [ -n "$DBGSYM" ] || { echo "FAILED: no kelvora_*.deb and -dbgsym in $BUILD"; exit 1; }
 echo "package: $(basename "$DEB")"
 dpkg-deb --info "$DEB" >"$WORK/info"
-dpkg-deb --contents "$DEB" | awk '{ print $NF }' >"$WORK/contents"
+dpkg-deb --contents "$DEB" | awk '{ print $6 }' >"$WORK/contents"
+dpkg-deb -x "$DEB" "$WORK/root"
+dpkg-deb -x "$DBGSYM" "$WORK/dbgsym"
+PROGRAM=$WORK/root/usr/games/kelvora
 
 check "the package is kelvora" has info '^ Package: kelvora$'
-check "its version is the program's" has info "^ Version: $("$BUILD/out/kelvora" --version | cut -d' ' -f2)\$"
+check "its version is the program's" has info "^ Version: $("$PROGRAM" --version | cut -d' ' -f2)\$"
+check "it is in the games section" has info '^ Section: games$'
+check "the description keeps its semicolon" has info '^ .*new weapons; each mission$'
+check "no homepage is made up" lacks info '^ Homepage:'
 check "the libraries come from dpkg-shlibdeps" has info '^ Depends: .*libsdl2-2\.0-0.*'
-check "the run-time fonts are required" has info '^ Depends: .*fonts-liberation2'
-check "fontconfig is required" has info '^ Depends: .*fontconfig[ ,]'
+for dep in fontconfig fonts-liberation2 fonts-play fonts-paratype; do
+    check "it depends on $dep" has info "^ Depends: (.*, )?$dep(,|\$)"
+done
 while IFS='|' read -r what path; do
     check "it holds $what" has contents "^\./usr/$path\$"
 done <<'TABLE'
-the program|bin/kelvora
+the program in games/|games/kelvora
 the data|share/kelvora/data/com\.dgr
-the bundled font|share/kelvora/data/Font\.ttf
-the font's licence beside it|share/kelvora/data/Font-OFL\.txt
+the English data|share/kelvora/data/en/menudef\.dmn
 the desktop entry|share/applications/kelvora\.desktop
 the scalable icon|share/icons/hicolor/scalable/apps/kelvora\.svg
 the 48 px icon|share/icons/hicolor/48x48/apps/kelvora\.png
-the 64 px icon|share/icons/hicolor/64x64/apps/kelvora\.png
-the 128 px icon|share/icons/hicolor/128x128/apps/kelvora\.png
 the 256 px icon|share/icons/hicolor/256x256/apps/kelvora\.png
-the AppStream metadata|share/metainfo/org\.kelvora\.Kelvora\.metainfo\.xml
+the AppStream metadata|share/metainfo/org\.kelvora\.kelvora\.metainfo\.xml
 the manual page|share/man/man6/kelvora\.6\.gz
 the copyright file|share/doc/kelvora/copyright
-the code's licence|share/doc/kelvora/LICENSE
-the font licence|share/doc/kelvora/Font-OFL\.txt
+the changelog|share/doc/kelvora/changelog\.gz
 TABLE
+check "it carries no font of its own" test -z "$(find "$WORK/root" -type f -name '*.[ot]tf')"
+check "it names the installed data folder" bash -c "'$PROGRAM' --help | grep -q '/usr/share/kelvora/data'"
 
-dpkg-deb -x "$DEB" "$WORK/root"
-check "the desktop entry validates" desktop-file-validate "$WORK/root/usr/share/applications/kelvora.desktop"
-check "the desktop entry starts kelvora" grep -q '^Exec=kelvora ' "$WORK/root/usr/share/applications/kelvora.desktop"
-for size in 48 64 128 256; do
-    check "the ${size} px icon is ${size} x ${size}" bash -c "file '$WORK/root/usr/share/icons/hicolor/${size}x${size}/apps/kelvora.png' | grep -q '${size} x ${size},'"
+# Hardening, read from the program itself.
+readelf -W -h -l -d --dyn-syms -S "$PROGRAM" >"$WORK/elf"
+check "the program is position-independent" has elf 'Type: +DYN'
+check "its relocations are read-only (RELRO)" has elf 'GNU_RELRO'
+check "its symbols are bound at start (BIND_NOW)" has elf '\((FLAGS|FLAGS_1)\).*NOW'
+check "it has stack protection" has elf '__stack_chk_fail'
+check "it has fortified calls" has elf '__[a-z]+_chk\b'
+check "it is stripped" lacks elf '\.symtab'
+BUILD_ID=$(readelf -n "$PROGRAM" | sed -n 's/.*Build ID: //p')
+check "its symbols are in the -dbgsym package" \
+    test -s "$WORK/dbgsym/usr/lib/debug/.build-id/${BUILD_ID:0:2}/${BUILD_ID:2}.debug"
+
+# The font links resolve into the font packages, once the package's folder sits under /.
+mkdir -p "$WORK/root/usr/share/fonts"
+ln -s /usr/share/fonts/truetype "$WORK/root/usr/share/fonts/truetype"
+for font in Font.ttf:fonts-play PTSansNarrow-Bold.ttf:fonts-paratype; do
+    link=$WORK/root/usr/share/kelvora/data/${font%%:*}
+    check "${font%%:*} links into ${font#*:}" bash -c \
+        "[ -L '$link' ] && dpkg-query -S \"\$(readlink -f '$link' | sed 's|^$WORK/root||')\" | grep -q '^${font#*:}:'"
 done
-check "the desktop entry offers the English edition" grep -q '^Exec=kelvora .*--lang en$' "$WORK/root/usr/share/applications/kelvora.desktop"
-check "the package holds the English data" test -f "$WORK/root/usr/share/kelvora/data/en/menudef.dmn"
-check "the AppStream metadata validates" appstreamcli validate --no-net \
-    "$WORK/root/usr/share/metainfo/org.kelvora.Kelvora.metainfo.xml"
-if command -v lintian >/dev/null; then
-    lintian --tag-display-limit 0 "$DEB" >"$WORK/lintian" 2>&1
-    cat "$WORK/lintian"
-    check "lintian finds no errors" bash -c "! grep -q '^E: ' '$WORK/lintian'"
-else
-    echo "lintian is not installed: not run"
-fi
+# The main menu drawn by the runner from the package's data and from the build's own copies.
+menu() { # DATA_DIR PICTURE
+    local dir=$WORK/run-$(basename "$2" .png)
+    mkdir -p "$dir"
+    cp "$BUILD/out/runner" "$dir/"
+    cp -rL "$1" "$dir/data"
+    printf 'wait 120\nmouse 600 80\nwait 2\nshot %s\n' "$2" >"$dir/menu.txt"
+    (cd "$dir" && ./runner menu.txt >"$dir/out.txt" 2>&1) || cat "$dir/out.txt"
+}
+menu "$WORK/root/usr/share/kelvora/data" "$WORK/system-fonts.png"
+menu "$BUILD/out/data" "$WORK/bundled-fonts.png"
+check "the main menu is the same with the system's fonts" cmp "$WORK/system-fonts.png" "$WORK/bundled-fonts.png"
+
+# Metadata.
+DESKTOP=$WORK/root/usr/share/applications/kelvora.desktop
+check "the desktop entry validates" bash -c "desktop-file-validate '$DESKTOP' >'$WORK/desktop' 2>&1 && ! [ -s '$WORK/desktop' ]"
+for key in 'Name\[cs\]' 'Comment\[cs\]' 'Keywords' 'Keywords\[cs\]'; do
+    check "the desktop entry has $key" grep -qE "^$key=." "$DESKTOP"
+done
+check "the desktop entry's categories" grep -qx 'Categories=Game;ActionGame;StrategyGame;' "$DESKTOP"
+check "the AppStream metadata validates, pedantically" bash -c "appstreamcli validate --pedantic --no-net \
+    '$WORK/root/usr/share/metainfo/org.kelvora.kelvora.metainfo.xml' >'$WORK/appstream' 2>&1 &&
+    ! grep -qE '^[EWIP]:' '$WORK/appstream'"
+cat "$WORK/appstream"
+COPYRIGHT=$WORK/root/usr/share/doc/kelvora/copyright
+check "the copyright file is machine-readable" \
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$COPYRIGHT"
+for licence in Expat OFL-1.1 ParaType-Free-Font-License; do
+    check "the copyright file holds the $licence text" bash -c \
+        "sed -n '/^License: $licence\$/,/^\$/p' '$COPYRIGHT' | wc -l | xargs test 10 -lt"
+done
+zcat "$WORK/root/usr/share/man/man6/kelvora.6.gz" >"$WORK/man"
+for section in FILES ENVIRONMENT 'EXIT STATUS' KEYS; do
+    check "the manual page has $section" has man "^\.SH $section\$"
+done
+for name in F12 XDG_CONFIG_HOME XDG_PICTURES_DIR SDL_VIDEODRIVER; do
+    check "the manual page names $name" has man "$name"
+done
+
+# lintian, with the pedantic and informational tags too: every tag it still shows is explained
+# in the README.
+lintian --pedantic --display-info --info --tag-display-limit 0 "$DEB" >"$WORK/lintian" 2>&1
+grep -E '^[EWIPX]: ' "$WORK/lintian" | sort -u
+for tag in $(sed -nE 's/^[EWIPX]: kelvora[^:]*: ([a-z0-9.+-]+).*/\1/p' "$WORK/lintian" | sort -u); do
+    check "lintian's $tag is explained in the README" grep -q -- "$tag" "$ROOT/README.md"
+done
+check "lintian finds no errors or warnings" bash -c "! grep -qE '^[EW]: ' '$WORK/lintian'"
 exit "$FAILED"
