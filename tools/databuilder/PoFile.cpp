@@ -244,6 +244,10 @@ std::string FormatPoTemplate(const std::vector<TPoEntry>& entries) {
                       "msgid \"\"\n"
                       "msgstr \"\"\n"
                       "\"Project-Id-Version: Kelvora\\n\"\n"
+                      // The placeholders msginit fills in when it makes a language's file.
+                      "\"PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\\n\"\n"
+                      "\"Last-Translator: FULL NAME <EMAIL@ADDRESS>\\n\"\n"
+                      "\"Language-Team: LANGUAGE <LL@li.org>\\n\"\n"
                       "\"Language: \\n\"\n"
                       "\"MIME-Version: 1.0\\n\"\n"
                       "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
