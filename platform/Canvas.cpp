@@ -110,6 +110,14 @@ void FillPolygon(TSurface& dest, std::span<const TPoint> points, uint16_t color)
 } // namespace
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
+    const TDrawScope scope(*FSurface, [&] {
+        TDrawOp op(TDrawKind::Text, {x, y, Font.Size, Font.Color, Font.Style, TransparentBackground,
+                                     static_cast<int32_t>(Brush.Style), Brush.Color});
+        op.Text = text;
+        op.FontName = Font.Name;
+        return op;
+    });
+    if (scope.Held()) return;
     if (!TransparentBackground && Brush.Style == TBrushStyle::bsSolid)
         FillBox(*FSurface, x, y, int64_t{x} + MeasureText(Font, text),
                 int64_t{y} + FontHeight(Font), ColorToRGB565(Brush.Color));
@@ -142,6 +150,13 @@ void TCanvas::DrawTextCentered(std::string_view text, const TRect& rect) {
 
 void TCanvas::Polygon(std::span<const TPoint> points) {
     if (points.empty()) return;
+    const TDrawScope scope(*FSurface, [&] {
+        TDrawOp op(TDrawKind::Polygon,
+                   {Pen.Color, Pen.Width, static_cast<int32_t>(Brush.Style), Brush.Color});
+        op.Points.assign(points.begin(), points.end());
+        return op;
+    });
+    if (scope.Held()) return;
     if (Brush.Style != TBrushStyle::bsClear && points.size() >= 3)
         FillPolygon(*FSurface, points, ColorToRGB565(Brush.Color));
     const uint16_t color = ColorToRGB565(Pen.Color);

@@ -55,6 +55,7 @@ void StretchCopy(const TRect& sourceRect, const TRect& destRect, int sourceWidth
 } // namespace
 
 void TDIB::SetSize(int width, int height) {
+    FTag.Renew();
     if (width <= 0 || height <= 0) width = height = 0;
     FWidth = width;
     FHeight = height;
@@ -68,6 +69,7 @@ uint32_t TDIB::Pixel(int x, int y) const {
 
 void TDIB::SetPixel(int x, int y, uint32_t rgb) {
     if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
+    FTag.Renew();
     FPixels[static_cast<size_t>(y) * FWidth + x] = RgbTo565(rgb);
 }
 
@@ -80,8 +82,7 @@ void TDIB::AssignPicture(const TPictureItem& picture) {
 void TDIB::CopyFromSurface(const TSurface& source, const TRect& sourceRect, const TRect& destRect) {
     StretchCopy(sourceRect, destRect, source.Width(), source.Height(), FWidth, FHeight,
                 [&](int x, int y, int sx, int sy, int count) {
-                    std::copy_n(source.Row(sy) + sx, count,
-                                FPixels.data() + static_cast<size_t>(y) * FWidth + x);
+                    CopyRun(source.Row(sy) + sx, count, x, y);
                 });
 }
 
@@ -93,10 +94,16 @@ void TDIB::CopyFrom(const TDIB& source, const TRect& sourceRect, const TRect& de
     }
     StretchCopy(sourceRect, destRect, source.FWidth, source.FHeight, FWidth, FHeight,
                 [&](int x, int y, int sx, int sy, int count) {
-                    std::copy_n(source.FPixels.data() + static_cast<size_t>(sy) * source.FWidth +
-                                    sx,
-                                count, FPixels.data() + static_cast<size_t>(y) * FWidth + x);
+                    CopyRun(source.FPixels.data() + static_cast<size_t>(sy) * source.FWidth + sx,
+                            count, x, y);
                 });
+}
+
+void TDIB::CopyRun(const uint16_t* from, int count, int x, int y) {
+    uint16_t* to = FPixels.data() + static_cast<size_t>(y) * FWidth + x;
+    if (std::equal(from, from + count, to)) return;
+    FTag.Renew();
+    std::copy_n(from, count, to);
 }
 
 void TDIB::DrawOn(TSurface& dest, int x, int y) const {
@@ -105,6 +112,14 @@ void TDIB::DrawOn(TSurface& dest, int x, int y) const {
     const int64_t top = std::max<int64_t>(y, 0);
     const int64_t bottom = std::min<int64_t>(int64_t{y} + FHeight, dest.Height());
     if (left >= right || top >= bottom) return;
+    const TDrawScope scope(dest, [&] {
+        TDrawOp op(TDrawKind::Bitmap, {x, y, Transparent, TransparentColor});
+        op.Source = this;
+        op.Tag = &FTag;
+        op.SourceId = FTag.Id();
+        return op;
+    });
+    if (scope.Held()) return;
     // A pixel is left undrawn when its 24-bit value equals the transparent colour; a colour with
     // no exact RGB565 form therefore matches no pixel at all.
     const uint32_t keyRgb = ColorToRgb(TransparentColor);

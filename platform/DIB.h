@@ -30,7 +30,12 @@ public:
     void DrawOn(TSurface& dest, int x, int y) const;
 
 private:
+    // Copies count pixels into row y from column x, renaming the pixels only when they change,
+    // so that copying the same picture again leaves a repeated frame repeated.
+    void CopyRun(const uint16_t* from, int count, int x, int y);
+
     int FWidth = 0;
     int FHeight = 0;
     std::vector<uint16_t> FPixels; // RGB565
+    TSourceTag FTag;
 };

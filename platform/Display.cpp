@@ -159,46 +159,58 @@ void TDXDraw::PresentAll() {
 
 void TDXDraw::Repaint() {
     PresentAll();
-    Present();
+    Present(false);
 }
 
 void TDXDraw::Flip() {
     ++FFlipCount;
-    CleanEdge();
     if (FImpl->AwaitingProbe && GraphicsProbe::Answer() != GraphicsProbe::TAnswer::Pending) {
         FImpl->AwaitingProbe = false;
         if (GraphicsProbe::Answer() == GraphicsProbe::TAnswer::GraphicsCard) Initialize();
     }
-    Present();
+    const bool repeated = FDrawing.EndFrame();
+    FDrawing.StartFrame(Present(repeated));
+    CleanEdge();
 }
 
 void TDXDraw::CleanEdge() {
-    // The row below and the column right of the picture: no screen's picture covers them, so
-    // whatever was drawn over the edge (the pointer) would stay there.
+    // The row below and the column right of the picture, black at the start of every frame:
+    // not every screen's picture covers them, and what was drawn over the edge (the pointer)
+    // would stay there. The mission's map, which does cover them, is drawn again each frame.
     Surface.FillRect(TRect{0, ScreenRect.Bottom, Surface.Width(), Surface.Height()}, 0);
     Surface.FillRect(TRect{ScreenRect.Right, 0, Surface.Width(), ScreenRect.Bottom}, 0);
 }
 
-void TDXDraw::Present() {
-    if (!FImpl->Window || Surface.Empty()) return;
-    if (FImpl->Renderer)
-        PresentThroughRenderer();
-    else
-        PresentIntoWindow();
+bool TDXDraw::Present(bool repeated) {
+    if (Surface.Empty()) return false;
+    if (!FImpl->Window) {
+        // Nothing to show, but whether the picture changed still lets repeated frames be skipped.
+        return repeated ||
+               FImpl->History.Changes(Surface, Surface.Width(), Surface.Height()).empty();
+    }
+    if (FImpl->Renderer) return PresentThroughRenderer(repeated);
+    return PresentIntoWindow(repeated);
 }
 
-void TDXDraw::PresentIntoWindow() {
+bool TDXDraw::PresentIntoWindow(bool repeated) {
     TImpl& impl = *FImpl;
     SDL_Surface* target = SDL_GetWindowSurface(impl.Window);
-    if (!target) return;
+    if (!target) {
+        // Not compared: the next comparison must not count as one with this frame.
+        impl.History.Forget();
+        return repeated;
+    }
     const TPresentLayout layout = LayoutFor(target->w, target->h);
     // A new surface (after a resize) holds nothing yet.
     if (target != impl.WindowSurface || layout != impl.Layout) PresentAll();
     impl.WindowSurface = target;
     impl.Layout = layout;
+    if (repeated && !impl.PresentAll) return true;
+    // The shown part is compared; the edge beyond it is cleared every frame.
     const std::vector<TRect>& changes =
         impl.History.Changes(Surface, layout.SourceWidth, layout.SourceHeight);
-    if (changes.empty() && !impl.PresentAll) return;
+    const bool unchanged = repeated || changes.empty();
+    if (changes.empty() && !impl.PresentAll) return unchanged;
 
     TWindowFormat format;
     SDL_Surface* pixels = target;
@@ -207,12 +219,12 @@ void TDXDraw::PresentIntoWindow() {
             impl.FreeStaging();
             impl.Staging =
                 SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 16, SDL_PIXELFORMAT_RGB565);
-            if (!impl.Staging) return;
+            if (!impl.Staging) return unchanged;
         }
         pixels = impl.Staging;
         format = TWindowFormat{2, 0, 0, 0, 0};
     }
-    if (SDL_MUSTLOCK(pixels) && SDL_LockSurface(pixels) != 0) return;
+    if (SDL_MUSTLOCK(pixels) && SDL_LockSurface(pixels) != 0) return unchanged;
     impl.LastPresented.clear();
     if (impl.PresentAll) {
         PaintBorders(layout, pixels->pixels, pixels->pitch, format);
@@ -233,21 +245,27 @@ void TDXDraw::PresentIntoWindow() {
         rects.push_back(ToSDL(r));
     }
     impl.PresentAll = false;
-    if (rects.empty()) return;
+    if (rects.empty()) return unchanged;
     SDL_UpdateWindowSurfaceRects(impl.Window, rects.data(), static_cast<int>(rects.size()));
     ++impl.Presented;
+    return unchanged;
 }
 
-void TDXDraw::PresentThroughRenderer() {
+bool TDXDraw::PresentThroughRenderer(bool repeated) {
     TImpl& impl = *FImpl;
     int width = 0, height = 0;
-    if (SDL_GetRendererOutputSize(impl.Renderer, &width, &height) != 0) return;
+    if (SDL_GetRendererOutputSize(impl.Renderer, &width, &height) != 0) {
+        impl.History.Forget();
+        return repeated;
+    }
     const TPresentLayout layout = LayoutFor(width, height);
     if (layout != impl.Layout) PresentAll();
     impl.Layout = layout;
+    if (repeated && !impl.PresentAll) return true;
     const std::vector<TRect>& changes =
         impl.History.Changes(Surface, layout.SourceWidth, layout.SourceHeight);
-    if (changes.empty() && !impl.PresentAll) return;
+    const bool unchanged = repeated || changes.empty();
+    if (changes.empty() && !impl.PresentAll) return unchanged;
     for (const TRect& change : changes) {
         const SDL_Rect rect = ToSDL(change);
         SDL_UpdateTexture(impl.Texture, &rect, Surface.Row(change.Top) + change.Left,
@@ -263,6 +281,7 @@ void TDXDraw::PresentThroughRenderer() {
     impl.LastPresented.assign(1, TRect{0, 0, width, height});
     impl.PresentAll = false;
     ++impl.Presented;
+    return unchanged;
 }
 
 uint64_t TDXDraw::PresentCount() const {

@@ -44,14 +44,16 @@ public:
     void Finalize();
     bool CanDraw() const { return FInitialized && !Surface.Empty(); }
     bool Initialized() const { return FInitialized; }
-    // Clears the back surface outside the 640 x 480 picture, then presents what changed on it
-    // since the last frame presented: nothing when nothing did. Presents nothing without a
-    // window.
+    // Presents what changed on the back surface since the last frame presented (nothing when
+    // nothing did; nothing without a window), then clears the surface outside the 640 x 480
+    // picture for the next frame.
     void Flip();
     // Presents the whole window now, borders and all (after an expose, say).
     void Repaint();
     // Flips so far, for tests and the runner.
     uint64_t FlipCount() const { return FFlipCount; }
+    // Flips whose frame drew what the last one drew, so that nothing was drawn or compared.
+    uint64_t RepeatedFrames() const { return FDrawing.RepeatedFrames(); }
     // Frames that reached the window, and the window rectangles the last one updated.
     uint64_t PresentCount() const;
     const std::vector<TRect>& LastPresented() const;
@@ -64,10 +66,14 @@ private:
     TPresentLayout LayoutFor(int windowWidth, int windowHeight) const;
     void PresentAll();
     void CleanEdge();
-    void Present();
-    void PresentIntoWindow();
-    void PresentThroughRenderer();
+    // Presents what changed; repeated: the frame drew nothing, the picture is the last one.
+    // True when the picture is known to be the one compared before it.
+    bool Present(bool repeated);
+    bool PresentIntoWindow(bool repeated);
+    bool PresentThroughRenderer(bool repeated);
 
+    // Declared after Surface, so it is made after the surface and goes before it.
+    TDrawList FDrawing{Surface};
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
     TDXForm* FOwner;

@@ -1,6 +1,8 @@
 #include "platform/Picture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/Blit.h"
 #include "platform/PictureFile.h"
@@ -120,9 +122,22 @@ TTurn TurnOf(int angle) {
 
 } // namespace
 
+TDrawOp TPictureItem::Op(TDrawKind kind, std::initializer_list<int32_t> arguments) const {
+    TDrawOp op(kind, {Transparent, TransparentColor, PatternWidth, PatternHeight});
+    std::copy_n(arguments.begin(), std::min<size_t>(arguments.size(), op.Values.size() - 4),
+                op.Values.begin() + 4);
+    op.Source = this;
+    op.Tag = &Picture.Tag();
+    op.SourceId = Picture.Tag().Id();
+    op.SourceVersion = Picture.Version();
+    return op;
+}
+
 void TPictureItem::Draw(TSurface& dest, int x, int y, int pattern) const {
     const TRect source = PatternRect(pattern);
     if (source.Width() <= 0) return;
+    const TDrawScope scope(dest, [&] { return Op(TDrawKind::Picture, {x, y, pattern}); });
+    if (scope.Held()) return;
     DrawRect(dest, x, y, source);
 }
 
@@ -145,11 +160,20 @@ void TPictureItem::DrawRect(TSurface& dest, int x, int y, const TRect& source) c
 void TPictureItem::StretchDraw(TSurface& dest, const TRect& rect, int pattern) const {
     const TRect source = PatternRect(pattern);
     if (source.Width() <= 0) return;
+    const TDrawScope scope(dest, [&] {
+        return Op(TDrawKind::StretchPicture,
+                  {rect.Left, rect.Top, rect.Right, rect.Bottom, pattern});
+    });
+    if (scope.Held()) return;
     StretchRect(dest, rect, source);
 }
 
 void TPictureItem::StretchDrawWhole(TSurface& dest, const TRect& rect) const {
     if (Picture.Empty()) return;
+    const TDrawScope scope(dest, [&] {
+        return Op(TDrawKind::StretchWholePicture, {rect.Left, rect.Top, rect.Right, rect.Bottom});
+    });
+    if (scope.Held()) return;
     StretchRect(dest, rect, Bounds(0, 0, Width(), Height()));
 }
 
@@ -221,6 +245,12 @@ void TPictureItem::DrawRotate(TSurface& dest, int x, int y, int width, int heigh
     const TRect source = PatternRect(pattern);
     if (source.Width() <= 0 || width <= 0 || height <= 0 || dest.Empty()) return;
     if (!std::isfinite(centerX) || !std::isfinite(centerY)) return;
+    const TDrawScope scope(dest, [&] {
+        TDrawOp op = Op(TDrawKind::RotatedPicture, {x, y, width, height, pattern, angle});
+        op.Centre = {centerX, centerY};
+        return op;
+    });
+    if (scope.Held()) return;
     const TTurn t = TurnOf(angle);
     const double px = centerX * width, py = centerY * height;
 

@@ -1,6 +1,7 @@
 // Picture lists: named pictures, each a grid of equal patterns with an optional transparent colour.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,8 @@ private:
     mutable uint64_t FUseClock = 0;
     mutable TKeyRows FPictureKeys;
 
+    // The drawing operation of this picture with the call's arguments, for the draw lists.
+    TDrawOp Op(TDrawKind kind, std::initializer_list<int32_t> arguments) const;
     static const TSpan* KeySpans(const TSurface& surface, uint16_t key, TKeyRows& rows);
     void DrawRect(TSurface& dest, int x, int y, const TRect& source) const;
 

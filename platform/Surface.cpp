@@ -19,9 +19,14 @@ TColor RGB565ToColor(uint16_t pixel) {
     return RGB((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
 }
 
+TSurface::TSurface(const TSurface& other)
+    : FWidth(other.FWidth), FHeight(other.FHeight), FPixels(other.Pixels()),
+      FVersion(other.FVersion) {}
+
 TSurface::TSurface(TSurface&& other) noexcept
-    : FWidth(other.FWidth), FHeight(other.FHeight), FPixels(std::move(other.FPixels)),
-      FVersion(other.FVersion) {
+    : FWidth(other.FWidth), FHeight(other.FHeight), FVersion(other.FVersion) {
+    other.Writing();
+    FPixels = std::move(other.FPixels);
     // The moved-from surface is left empty, and changed.
     other.FWidth = other.FHeight = 0;
     other.FPixels.clear();
@@ -30,15 +35,18 @@ TSurface::TSurface(TSurface&& other) noexcept
 
 TSurface& TSurface::operator=(const TSurface& other) {
     if (this == &other) return *this;
+    Writing();
     FWidth = other.FWidth;
     FHeight = other.FHeight;
-    FPixels = other.FPixels;
+    FPixels = other.Pixels();
     FVersion = std::max(FVersion, other.FVersion) + 1;
     return *this;
 }
 
 TSurface& TSurface::operator=(TSurface&& other) noexcept {
     if (this == &other) return *this;
+    Writing();
+    other.Writing();
     FWidth = other.FWidth;
     FHeight = other.FHeight;
     FPixels = std::move(other.FPixels);
@@ -50,7 +58,7 @@ TSurface& TSurface::operator=(TSurface&& other) noexcept {
 }
 
 void TSurface::SetSize(int width, int height) {
-    ++FVersion;
+    Writing();
     if (width <= 0 || height <= 0) width = height = 0;
     FWidth = width;
     FHeight = height;
@@ -58,11 +66,21 @@ void TSurface::SetSize(int width, int height) {
 }
 
 void TSurface::Fill(TColor color) {
-    ++FVersion;
+    const TDrawScope scope(*this, [&] { return TDrawOp(TDrawKind::Fill, {color}); });
+    if (scope.Held()) return;
+    Writing();
     std::fill(FPixels.begin(), FPixels.end(), ColorToRGB565(color));
 }
 
+namespace {
+TDrawOp RectOp(TDrawKind kind, const TRect& rect, TColor color) {
+    return TDrawOp(kind, {rect.Left, rect.Top, rect.Right, rect.Bottom, color});
+}
+} // namespace
+
 void TSurface::FillRect(const TRect& rect, TColor color) {
+    const TDrawScope scope(*this, [&] { return RectOp(TDrawKind::FillRect, rect, color); });
+    if (scope.Held()) return;
     const TRect r = ClipRect(rect, *this);
     if (r.Right <= r.Left || r.Bottom <= r.Top) return;
     const uint16_t pixel = ColorToRGB565(color);
@@ -75,6 +93,8 @@ void TSurface::FillRect(const TRect& rect, TColor color) {
 void TSurface::FillRectAdd(const TRect& rect, TColor color) {
     const uint16_t add = ColorToRGB565(color);
     if (add == 0) return;
+    const TDrawScope scope(*this, [&] { return RectOp(TDrawKind::FillAdd, rect, color); });
+    if (scope.Held()) return;
     const TRect r = ClipRect(rect, *this);
     if (r.Right <= r.Left || r.Bottom <= r.Top) return;
     for (int y = r.Top; y < r.Bottom; ++y)

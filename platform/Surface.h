@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/DrawList.h"
 #include "platform/Types.h"
 
 uint16_t ColorToRGB565(TColor color);
@@ -19,7 +20,8 @@ class TSurface {
 public:
     TSurface() = default;
     TSurface(int width, int height) { SetSize(width, height); }
-    TSurface(const TSurface&) = default;
+    // A copy is a surface of its own: no draw list comes with it.
+    TSurface(const TSurface& other);
     TSurface(TSurface&& other) noexcept;
     TSurface& operator=(const TSurface& other);
     TSurface& operator=(TSurface&& other) noexcept;
@@ -29,23 +31,30 @@ public:
     int Height() const { return FHeight; }
     bool Empty() const { return FWidth <= 0 || FHeight <= 0; }
     uint16_t* Row(int y) {
-        ++FVersion;
+        Writing();
         return FPixels.data() + static_cast<size_t>(y) * FWidth;
     }
-    const uint16_t* Row(int y) const { return FPixels.data() + static_cast<size_t>(y) * FWidth; }
+    const uint16_t* Row(int y) const {
+        Reading();
+        return FPixels.data() + static_cast<size_t>(y) * FWidth;
+    }
     // Out-of-range reads give 0 and writes do nothing.
     uint16_t Pixel(int x, int y) const {
         if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return 0;
+        Reading();
         return FPixels[static_cast<size_t>(y) * FWidth + x];
     }
     void SetPixel(int x, int y, uint16_t pixel) {
         if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
-        ++FVersion;
+        Writing();
         FPixels[static_cast<size_t>(y) * FWidth + x] = pixel;
     }
-    const std::vector<uint16_t>& Pixels() const { return FPixels; }
+    const std::vector<uint16_t>& Pixels() const {
+        Reading();
+        return FPixels;
+    }
     std::vector<uint16_t>& Pixels() {
-        ++FVersion;
+        Writing();
         return FPixels;
     }
 
@@ -61,10 +70,36 @@ public:
     // the pixels can tell whether it is still current. A copy keeps the figure with the pixels;
     // an assignment moves past both sides' figures.
     uint64_t Version() const { return FVersion; }
+    // With the pixels' version, names what they hold for the lists of drawing operations.
+    const TSourceTag& Tag() const { return FTag; }
+
+    // The list that records the drawing on this surface (the display's back surface), or none.
+    TDrawList* DrawList() const { return FDrawList; }
+    void SetDrawList(TDrawList* list) { FDrawList = list; }
 
 private:
+    void Writing() {
+        ++FVersion;
+        if (FDrawList)
+            FDrawList->Written();
+        else
+            FTag.Notify();
+    }
+    void Reading() const {
+        if (FDrawList) FDrawList->Reading();
+    }
+
     int FWidth = 0;
     int FHeight = 0;
     std::vector<uint16_t> FPixels;
     uint64_t FVersion = 0;
+    TSourceTag FTag;
+    TDrawList* FDrawList = nullptr;
 };
+
+template <typename MakeOp> TDrawScope::TDrawScope(const TSurface& dest, MakeOp makeOp) {
+    TDrawList* list = dest.DrawList();
+    if (!list || list->Busy()) return;
+    FHeld = list->Add(makeOp());
+    if (!FHeld) FList = list;
+}

@@ -139,8 +139,8 @@ TEST(Window, SavedPicturesHoldTheColoursThatWerePresented) {
     EXPECT_EQ(differing, 0);
 }
 
-// What is drawn over the row below and the column right of the 640 x 480 picture (the pointer
-// at the edge) is gone by the time the frame is presented.
+// What a frame draws over the row below and the column right of the 640 x 480 picture (the
+// pointer at the edge) is shown with that frame and gone from the next.
 TEST(Window, TheEdgeBeyondThePictureStaysClean) {
     if (Application::Headless()) GTEST_SKIP() << "no off-screen video driver";
     TDXForm form("Test", ClientWidth, ClientHeight, 0);
@@ -149,6 +149,8 @@ TEST(Window, TheEdgeBeyondThePictureStaysClean) {
     draw.Initialize();
     const TColor white = RGB(255, 255, 255);
     draw.Surface.FillRect(Bounds(620, 460, 21, 21), white);
+    draw.Flip();
+    EXPECT_EQ(WindowPixel(form.Handle(), 630, 480), 0xFFFF) << "shown with its frame";
     draw.Flip();
     for (int x = 0; x < 641; ++x)
         ASSERT_EQ(draw.Surface.Pixel(x, 480), 0) << x;
