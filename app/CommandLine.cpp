@@ -7,6 +7,8 @@
 #include "platform/Display.h"
 #include "platform/core/Locations.h"
 
+const char* const ProgramVersion = GAME_VERSION;
+
 namespace {
 
 std::string HelpText() {
@@ -15,7 +17,10 @@ std::string HelpText() {
            "\nThe game reads data/ from the working folder, else from the program's folder, else\n"
            "from " GAME_INSTALLED_DATA ".\n"
            "Config.ini lives beside the program when that folder may be written, else in\n"
-           "$XDG_CONFIG_HOME/kelvora/ (~/.config/kelvora/).\n";
+           "$XDG_CONFIG_HOME/kelvora/ (~/.config/kelvora/).\n"
+           "After a crash the game up to it is in $XDG_STATE_HOME/kelvora/ "
+           "(~/.local/state/kelvora/)\n"
+           "as crash-YYYY-MM-DD-HHMMSS.kvr, to be played with --replay.\n";
 }
 
 TOptionOutcome SetScale(const char* value) {
@@ -51,7 +56,7 @@ std::vector<TCommandOption> ProgramOptions(TStartOptions& start) {
          [](const char*) { return TOptionOutcome::Done(HelpText()); }},
         {"version", nullptr, "show the version and exit",
          [](const char*) {
-             return TOptionOutcome::Done(std::string(ProgramName) + " " GAME_VERSION "\n");
+             return TOptionOutcome::Done(std::string(ProgramName) + " " + ProgramVersion + "\n");
          }},
         {"data-dir", "DIR", "read the game's data files from DIR",
          [&start](const char* value) { return SetDataFolder(start, value); }},
@@ -71,6 +76,16 @@ std::vector<TCommandOption> ProgramOptions(TStartOptions& start) {
          "folder of the data",
          [&start](const char* value) {
              start.Language = value;
+             return TOptionOutcome{};
+         }},
+        {"record", "FILE", "record the game as it is played into FILE",
+         [&start](const char* value) {
+             start.RecordFile = value;
+             return TOptionOutcome{};
+         }},
+        {"replay", "FILE", "play the recorded game in FILE back (Escape stops)",
+         [&start](const char* value) {
+             start.ReplayFile = value;
              return TOptionOutcome{};
          }},
     };

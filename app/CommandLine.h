@@ -7,12 +7,15 @@
 #include "platform/core/CommandLine.h"
 
 inline constexpr const char* ProgramName = "kelvora";
+extern const char* const ProgramVersion;
 
 // What the options ask of the start; the defaults are the start without options.
 struct TStartOptions {
     std::string DataFolder; // absolute; empty: looked for
     bool FullScreen = false;
     std::string Language = "cs"; // the game's own Czech unless another is asked for
+    std::string RecordFile;      // the game is recorded into it
+    std::string ReplayFile;      // the recording played back instead of a game
 };
 
 // Each entry applies its value to START or hands it to the platform.

@@ -14,10 +14,18 @@
 #include "platform/Text.h"
 #include "widgets/Look.h"
 
+#ifdef GAME_TEST_HOOKS
+#include <csignal>
+#endif
+
 namespace {
 constexpr int SurfaceWidth = 641;
 constexpr int SurfaceHeight = 481;
 constexpr TColor OverlayRed = RGB(255, 0, 0);
+#ifdef GAME_TEST_HOOKS
+// Test builds: Ctrl+F11 makes the next tick end by a fatal signal, to test crash recordings.
+bool CrashNextTick = false;
+#endif
 
 // An error abandons the rest of its tick or key event; the user is told, the loop goes on.
 template <typename F> std::exception_ptr Guarded(F&& step) {
@@ -68,6 +76,7 @@ void TF::DXTimerTimer(int lagCount) {
     (void)lagCount;
     FTickError = nullptr;
     if (Closed()) return;
+    if (Tap && !Tap->TickStarting(*this)) return;
     if (FirstTick) {
         try {
             Game = new TGAME(this);
@@ -82,9 +91,13 @@ void TF::DXTimerTimer(int lagCount) {
         FirstTick = false;
     }
     FTickError = Guarded([this] { FrameStep(); });
+    if (Tap) Tap->TickEnded(*this);
 }
 
 void TF::FrameStep() {
+#ifdef GAME_TEST_HOOKS
+    if (CrashNextTick) std::raise(SIGSEGV);
+#endif
     Game->Draw();
     Game->Update();
     if (!Game) return;
@@ -119,6 +132,14 @@ void TF::FormKeyDown(uint16_t& key, TShiftState shift) {
         SaveScreenshot(DxDraw.Surface);
         return;
     }
+    if (Tap && !Tap->PlayerKeyDown(*this, key, shift)) return;
+    HandleKeyDown(key, shift);
+}
+
+void TF::HandleKeyDown(uint16_t key, TShiftState shift) {
+#ifdef GAME_TEST_HOOKS
+    if (key == VK_F11 && shift == ssCtrl) CrashNextTick = true;
+#endif
     Guarded([&] {
         if (key == VK_ESCAPE) Quit();
         if ((shift & ssAlt) && key == VK_RETURN) ToggleFullScreen();
@@ -127,13 +148,23 @@ void TF::FormKeyDown(uint16_t& key, TShiftState shift) {
 }
 
 void TF::FormKeyPress(char key) {
+    if (Tap && !Tap->PlayerKeyPress(key)) return;
+    HandleKeyPress(key);
+}
+
+void TF::HandleKeyPress(char key) {
     Guarded([&] {
         if (Game) Game->KeyPress(key);
     });
 }
 
+void TF::FormFocusChanged(bool focused) {
+    if (Tap) Tap->FocusChanged(focused);
+}
+
 void TF::Quit() {
     if (Game) {
+        if (Tap) Tap->GameClosing(*this);
         // Shutdown frees the game even when its banner fails.
         Guarded([] { Game->Shutdown(); });
         Game = nullptr;

@@ -13,6 +13,26 @@
 #include "platform/Sound.h"
 #include "platform/Timer.h"
 
+class TF;
+
+// Sees the form's ticks and the player's keys: a recording keeps what the ticks read, a replay
+// sets it and keeps the player's keys from the game.
+class TFormTap {
+public:
+    // Before a tick; false: no tick is run (a replay that has played all its ticks).
+    virtual bool TickStarting(TF& form) = 0;
+    virtual void TickEnded(TF& form) = 0;
+    // The player's key or character; false keeps it from the game.
+    virtual bool PlayerKeyDown(TF& form, uint16_t key, TShiftState shift) = 0;
+    virtual bool PlayerKeyPress(char key) = 0;
+    virtual void FocusChanged(bool focused) = 0;
+    // The game begins to close: its picture is still on the screen.
+    virtual void GameClosing(TF& form) = 0;
+
+protected:
+    ~TFormTap() = default;
+};
+
 class TF : public TDXForm {
 public:
     TF();
@@ -45,6 +65,10 @@ public:
     void FormShow() override;
     void FormKeyDown(uint16_t& key, TShiftState shift) override;
     void FormKeyPress(char key) override;
+    void FormFocusChanged(bool focused) override;
+    // What a key and a character do in the game, whoever gave them.
+    void HandleKeyDown(uint16_t key, TShiftState shift);
+    void HandleKeyPress(char key);
     void DXTimerTimer(int lagCount);
     // Ends the game (closing banner) and closes the window.
     void Quit();
@@ -52,6 +76,8 @@ public:
     void ToggleFullScreen();
     // The last tick raised an error (it was reported).
     bool TickFailed() const { return FTickError != nullptr; }
+    // A recording or a replay; none by default.
+    TFormTap* Tap = nullptr;
 
 private:
     void FrameStep();

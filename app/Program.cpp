@@ -1,12 +1,94 @@
-// Program start: the command line, the window, its message loop, and the exit status.
+// Program start: the command line, the window, its message loop, and the exit status. The game
+// is always recorded in memory, so that a crash leaves the recording that reproduces it.
 #include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/CrashRecording.h"
 #include "app/Language.h"
 #include "app/Main.h"
+#include "app/Recorder.h"
+#include "app/Replay.h"
 #include "platform/Application.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
+
+namespace {
+
+// The window's game from its start to its end: prepare sets the form up, finish sees it at the
+// end.
+template <typename P, typename F> int RunWindow(bool fullScreen, P&& prepare, F&& finish) {
+    // Without a display there is nothing to play in: the reason is on standard error.
+    if (!Application::Initialize(false, ProgramName)) return 1;
+    int exitCode = 1;
+    {
+        TF form;
+        if (form.Handle()) {
+            form.SetIcon("data/Icon.png");
+            prepare(form);
+            form.Show();
+            if (fullScreen) form.ToggleFullScreen();
+            Application::Run(form, form.DXTimer);
+            exitCode = form.ExitCode;
+            finish(form);
+        }
+    }
+    Application::Finalize();
+    return exitCode;
+}
+
+int Play(const TStartOptions& start) {
+    TGameRecorder recorder(StartHeader(start.Language, start.FullScreen),
+                           start.RecordFile.empty() ? TGameRecorder::CrashRecordingBytes
+                                                    : TGameRecorder::RequestedRecordingBytes);
+    WatchDataReads(&recorder);
+    CrashRecording::Arm(recorder, start.RecordFile);
+    try {
+        UseLanguage(start.Language);
+    } catch (const EGameError& e) {
+        std::fprintf(stderr, "%s: %s\n", ProgramName, Cp1250ToUtf8(e.Located()).c_str());
+        return 1;
+    }
+    return RunWindow(
+        start.FullScreen,
+        [&](TF& form) {
+            form.Tap = &recorder;
+            form.DXInput.PollTap = &recorder;
+        },
+        [&](TF& form) {
+            if (!start.RecordFile.empty())
+                WriteRequestedRecording(recorder, form.DxDraw.Surface, start.RecordFile);
+        });
+}
+
+int Replay(const TStartOptions& start) {
+    try {
+        UseLanguage(start.Language);
+        const TRecording recording = LoadRecording(start.ReplayFile);
+        if (const std::string obstacle = ReplayObstacle(recording, start.Language);
+            !obstacle.empty()) {
+            std::fprintf(stderr, "%s: %s cannot be replayed here: %s\n", ProgramName,
+                         start.ReplayFile.c_str(), obstacle.c_str());
+            return UsageExitCode;
+        }
+        const TReplayStart settings(recording.Header);
+        TGameReplay replay(recording);
+        CrashRecording::ArmForReplay(replay);
+        int status = 0;
+        const int exitCode = RunWindow(
+            recording.Header.FullScreen, [&](TF& form) { replay.Attach(form); },
+            [&](TF& form) {
+                std::string text;
+                status = replay.Report(form.DxDraw.Surface, text);
+                std::fputs(text.c_str(), stdout);
+            });
+        return exitCode ? exitCode : status;
+    } catch (const EGameError& e) {
+        std::fprintf(stderr, "%s: %s\n", ProgramName, Cp1250ToUtf8(e.Located()).c_str());
+        return UsageExitCode;
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     TStartOptions start;
@@ -17,26 +99,10 @@ int main(int argc, char** argv) {
         std::fputs(parsed.Error.c_str(), stderr);
         return *parsed.ExitCode;
     }
+    if (!start.RecordFile.empty() && !start.ReplayFile.empty()) {
+        std::fprintf(stderr, "%s: --record and --replay do not go together\n", ProgramName);
+        return UsageExitCode;
+    }
     ChooseLocations(start);
-    try {
-        UseLanguage(start.Language);
-    } catch (const EGameError& e) {
-        std::fprintf(stderr, "%s: %s\n", ProgramName, Cp1250ToUtf8(e.Located()).c_str());
-        return 1;
-    }
-    // Without a display there is nothing to play in: the reason is on standard error.
-    if (!Application::Initialize(false, ProgramName)) return 1;
-    int exitCode = 1;
-    {
-        TF form;
-        if (form.Handle()) {
-            form.SetIcon("data/Icon.png");
-            form.Show();
-            if (start.FullScreen) form.ToggleFullScreen();
-            Application::Run(form, form.DXTimer);
-            exitCode = form.ExitCode;
-        }
-    }
-    Application::Finalize();
-    return exitCode;
+    return start.ReplayFile.empty() ? Play(start) : Replay(start);
 }

@@ -65,9 +65,13 @@ void Dispatch(TDXForm& form, const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             PlatformState::ReleaseAllInput();
             PlatformState::RepaintWindow();
+            form.FormFocusChanged(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            PlatformState::RepaintWindow();
+            form.FormFocusChanged(true);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             PlatformState::RepaintWindow();
             break;

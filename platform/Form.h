@@ -25,6 +25,8 @@ public:
     }
     // The character the keyboard typed, in cp1250.
     virtual void FormKeyPress(char key) { (void)key; }
+    // The window gained or lost the keyboard focus.
+    virtual void FormFocusChanged(bool focused) { (void)focused; }
 
     void Show();
     // The window's icon from a PNG file; without the file, or headless, nothing changes.

@@ -267,6 +267,14 @@ void TDXInput::Update() {
     PollMouseButtons(padLeft);
     for (int button = 0; button < 3; ++button)
         if (PlatformState::MouseButton(button)) SetButton(States, button);
+    if (PollTap) {
+        const TInputPoll read{States, GetCursorPos(), IsLeftButtonDown()};
+        TInputPoll poll = read;
+        PollTap->Polled(poll);
+        States = poll.States;
+        if (poll.Pointer != read.Pointer || poll.LeftButton != read.LeftButton)
+            SimulateMouse(poll.Pointer, poll.LeftButton);
+    }
 }
 
 void SetKeyHeld(uint16_t virtualKey, bool held) {

@@ -33,6 +33,23 @@ inline constexpr double PointerFastFactor = 2.0;
 // kept on the 640 x 480 screen.
 TPoint MovePointer(TPoint at, int x, int y, int elapsedMs, TPointerMotion& motion);
 
+// What one poll gives the game until the next: the state set, the pointer, the left button.
+struct TInputPoll {
+    std::bitset<36> States;
+    TPoint Pointer;
+    bool LeftButton = false;
+};
+
+// Sees the result of every poll and may replace it: a recording keeps it, a replay puts the
+// recorded one in its place.
+class TInputPollTap {
+public:
+    virtual void Polled(TInputPoll& poll) = 0;
+
+protected:
+    ~TInputPollTap() = default;
+};
+
 class TDXInput {
 public:
     // Keyboard by the fixed key assignment, controllers (dead zone 50 of a range of 1000,
@@ -46,6 +63,7 @@ public:
     // milliseconds at each Update, and their A button is also the left mouse button.
     bool MenuPointer = false;
     uint16_t FrameTime = 10;
+    TInputPollTap* PollTap = nullptr;
 
 private:
     TPoint FLastMouse{};

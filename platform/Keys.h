@@ -35,6 +35,7 @@ inline constexpr uint16_t VK_NUMPAD6 = 102;
 inline constexpr uint16_t VK_NUMPAD8 = 104;
 inline constexpr uint16_t VK_F1 = 112;
 inline constexpr uint16_t VK_F2 = 113;
+inline constexpr uint16_t VK_F11 = 122;
 inline constexpr uint16_t VK_F12 = 123;
 // Letters are 'A'..'Z' (65..90) and digits '0'..'9' (48..57).
 

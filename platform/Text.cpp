@@ -347,6 +347,7 @@ bool AddFontResource(const std::string& name) {
     };
     // A damaged file may pass the query and then draw nothing: it must draw first.
     if (read != TFileRead::Ok || !FontDataDrawsInk(bytes.data(), bytes.size())) return refuse();
+    NoteDataFileRead(name, bytes);
     TRegisteredFont font;
     if (!FontFiles::Register(fileName, font)) return refuse();
     State().Registered.push_back(std::move(font));

@@ -10,6 +10,18 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Locations.h"
 
+namespace {
+TDataReadWatch DataReadWatch = nullptr;
+}
+
+void WatchDataFileReads(TDataReadWatch watch) {
+    DataReadWatch = watch;
+}
+
+void NoteDataFileRead(const std::string& dataName, const std::vector<uint8_t>& bytes) {
+    if (DataReadWatch) DataReadWatch(dataName, bytes);
+}
+
 TFileRead ReadRegularFile(const std::string& fileName, size_t maxBytes,
                           std::vector<uint8_t>& bytes) {
     bytes.clear();
@@ -45,6 +57,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& dataName) {
     const std::string name = FileNameToCp1250(fileName);
     if (result == TFileRead::TooLarge) RaiseError(FormatMessage(SFileTooLarge, name.c_str()));
     if (result != TFileRead::Ok) RaiseError(FormatMessage(SFOpenError, name.c_str()));
+    NoteDataFileRead(dataName, bytes);
     return bytes;
 }
 

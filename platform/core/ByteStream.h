@@ -23,6 +23,10 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
 // (named as ReadWholeFile opens it) and, when it knows no byte of its own, of the byte at() gives.
 void ReadingFile(const std::string& dataName, const std::function<void()>& read,
                  const std::function<size_t()>& at = nullptr);
+// Told of every data file read whole, with its bytes (a recording lists them); none by default.
+using TDataReadWatch = void (*)(const std::string& dataName, const std::vector<uint8_t>& bytes);
+void WatchDataFileReads(TDataReadWatch watch);
+void NoteDataFileRead(const std::string& dataName, const std::vector<uint8_t>& bytes);
 // Written through a temporary file and renamed over the target; "Cannot create file %s".
 void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes);
 

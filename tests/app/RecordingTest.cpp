@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Recorder.h"
+#include "app/Recording.h"
+#include "platform/core/ByteStream.h"
+#include "platform/core/Errors.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+TRecord Tick(TPoint pointer, bool left, uint32_t rate) {
+    TRecord r;
+    r.Kind = TRecordKind::Tick;
+    r.Tick = {pointer, left, rate};
+    return r;
+}
+
+TRecord Poll(uint64_t states, TPoint pointer, bool left) {
+    TRecord r;
+    r.Kind = TRecordKind::Poll;
+    r.Poll = {states, pointer, left};
+    return r;
+}
+
+// A game of every kind of record: the pointer moving, a button, the rate settling, quiet ticks,
+// keys, a character and the focus.
+TRecording SampleRecording() {
+    TRecording rec;
+    rec.Header.ProgramVersion = "1.2.3";
+    rec.Header.Language = "en";
+    rec.Header.FullScreen = true;
+    rec.Header.SettingsFile = std::vector<uint8_t>{'[', 'S', ']', '\n'};
+    rec.Header.Files = {{"data/com.dgr", 1234, 0xDEADBEEF}, {"data/en/com.dtx", 5, 7}};
+    std::vector<TRecord>& r = rec.Records;
+    r.push_back(Tick({0, 0}, false, 0));
+    r.push_back(Poll(0, {0, 0}, false));
+    r.push_back(Tick({320, 220}, false, 0));
+    r.push_back(Poll(1u << 3, {320, 220}, false));
+    r.push_back(Tick({320, 220}, true, 100));
+    r.push_back(Poll((uint64_t{1} << 35) | (1u << 4), {-7, 90000}, true));
+    TRecord quiet;
+    quiet.Kind = TRecordKind::Quiet;
+    quiet.Count = 500;
+    r.push_back(quiet);
+    TRecord key;
+    key.Kind = TRecordKind::KeyDown;
+    key.Key = 13;
+    key.Shift = 2;
+    r.push_back(key);
+    TRecord typed;
+    typed.Kind = TRecordKind::KeyPress;
+    typed.Char = static_cast<char>(0x9A); // cp1250 š
+    r.push_back(typed);
+    TRecord focus;
+    focus.Kind = TRecordKind::Focus;
+    r.push_back(focus);
+    r.push_back(Tick({320, 220}, false, 99));
+    rec.End = TRecordingEnd{504, 0, 0x12345678u};
+    return rec;
+}
+
+std::string ReadError(const std::vector<uint8_t>& bytes) {
+    try {
+        ReadRecording(bytes);
+    } catch (const EGameError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(RecordingTest, EveryKindOfRecordReadsBackAsWritten) {
+    const TRecording rec = SampleRecording();
+    const TRecording back = ReadRecording(EncodeRecording(rec));
+    EXPECT_EQ(back.Header.ProgramVersion, "1.2.3");
+    EXPECT_EQ(back.Header.Language, "en");
+    EXPECT_TRUE(back.Header.FullScreen);
+    EXPECT_EQ(back.Header.SettingsFile, rec.Header.SettingsFile);
+    EXPECT_EQ(back.Header.Files, rec.Header.Files);
+    ASSERT_EQ(back.Records.size(), rec.Records.size());
+    for (size_t i = 0; i < rec.Records.size(); ++i) {
+        const TRecord& want = rec.Records[i];
+        const TRecord& got = back.Records[i];
+        EXPECT_EQ(got.Kind, want.Kind) << i;
+        if (want.Kind == TRecordKind::Tick) {
+            EXPECT_EQ(got.Tick, want.Tick) << i;
+        }
+        if (want.Kind == TRecordKind::Poll) {
+            EXPECT_EQ(got.Poll, want.Poll) << i;
+        }
+        EXPECT_EQ(got.Count, want.Count) << i;
+        EXPECT_EQ(got.Key, want.Key) << i;
+        EXPECT_EQ(got.Shift, want.Shift) << i;
+        EXPECT_EQ(got.Char, want.Char) << i;
+        EXPECT_EQ(got.Focused, want.Focused) << i;
+    }
+    // A quiet tick starts as the last and polls the last states at its own pointer.
+    const TRecord& quiet = back.Records[6];
+    EXPECT_EQ(quiet.Tick, (TTickStart{{320, 220}, true, 100}));
+    EXPECT_EQ(quiet.Poll, (TPollResult{(uint64_t{1} << 35) | (1u << 4), {320, 220}, true}));
+    EXPECT_EQ(back.TickCount(), 504u);
+    ASSERT_TRUE(back.End);
+    EXPECT_EQ(back.End->PictureChecksum, 0x12345678u);
+}
+
+TEST(RecordingTest, AnUnchangedTickCostsNextToNothing) {
+    TGameRecorder recorder(TRecordingHeader{}, TGameRecorder::CrashRecordingBytes);
+    const TTickStart still{{100, 100}, false, 100};
+    const TPollResult polled{0, {100, 100}, false};
+    for (int i = 0; i < 100; ++i) { // the first second: the state settles
+        recorder.TickStarting(still);
+        recorder.Polled(polled);
+        recorder.TickEnded();
+    }
+    const size_t settled = recorder.KeptBytes();
+    for (int i = 0; i < 360000; ++i) { // an hour of standing still
+        recorder.TickStarting(still);
+        recorder.Polled(polled);
+        recorder.TickEnded();
+    }
+    const TRecording back = ReadRecording(recorder.FileBytes(std::nullopt));
+    EXPECT_EQ(back.TickCount(), 360100u);
+    EXPECT_LT(recorder.KeptBytes() - settled, 8u);
+}
+
+TEST(RecordingTest, TheCrashRecordingDropsItsOldestTicksAndKeepsItsHeader) {
+    TRecordingHeader header;
+    header.ProgramVersion = "9";
+    TGameRecorder recorder(header, 2 * TGameRecorder::ChunkBytes);
+    recorder.FileRead("data/com.dgr", {1, 2, 3});
+    // A pointer that moves every tick fills a chunk in some thousands of ticks.
+    for (int i = 0; i < 60000; ++i) {
+        recorder.TickStarting(TTickStart{{i % 640, i % 480}, false, 100});
+        recorder.Polled(TPollResult{static_cast<uint64_t>(i % 16), {i % 640, i % 480}, false});
+        recorder.TickEnded();
+    }
+    EXPECT_LE(recorder.KeptBytes(), 2 * TGameRecorder::ChunkBytes);
+    const TRecording back = ReadRecording(recorder.FileBytes(std::nullopt));
+    EXPECT_GT(back.FirstTick, 0u);
+    EXPECT_EQ(back.TickCount(), 60000u);
+    EXPECT_EQ(back.Header.ProgramVersion, "9");
+    ASSERT_EQ(back.Header.Files.size(), 1u);
+    EXPECT_EQ(back.Header.Files[0].Checksum, Crc32("\1\2\3", 3));
+    // The last tick is there as it was.
+    const TRecord& last = back.Records.back();
+    EXPECT_EQ(last.Kind, TRecordKind::Poll);
+    EXPECT_EQ(last.Poll, (TPollResult{59999 % 16, {59999 % 640, 59999 % 480}, false}));
+}
+
+// What the signal handler writes: every tick so far, the one it came in among them, even when
+// that one had not been told apart from a quiet one yet.
+TEST(RecordingTest, TheRecordingWrittenAfterASignalHoldsTheTickItCameIn) {
+    TScratchDir folder("recording");
+    TGameRecorder recorder(TRecordingHeader{}, TGameRecorder::CrashRecordingBytes);
+    const TTickStart still{{5, 5}, false, 100};
+    for (int i = 0; i < 50; ++i) {
+        recorder.TickStarting(still);
+        recorder.Polled(TPollResult{0, {5, 5}, false});
+        recorder.TickEnded();
+    }
+    recorder.TickStarting(still); // the signal comes before this tick has polled
+    const std::string file = folder.File("crash.kvr");
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(recorder.WriteAfterSignal(fd, 11));
+    close(fd);
+    const TRecording back = ReadRecording(ReadWholeFile(file));
+    ASSERT_TRUE(back.End);
+    EXPECT_EQ(back.End->Signal, 11);
+    EXPECT_EQ(back.End->Ticks, 51u);
+    EXPECT_FALSE(back.End->PictureChecksum);
+    EXPECT_EQ(back.TickCount(), 51u);
+    EXPECT_EQ(back.Records.back().Kind, TRecordKind::Tick);
+}
+
+TEST(RecordingTest, EveryCutOfAFileIsEitherWholeBlocksOrSaidToBeCutShort) {
+    const std::vector<uint8_t> whole = EncodeRecording(SampleRecording());
+    size_t readable = 0;
+    for (size_t size = 0; size < whole.size(); ++size) {
+        const std::vector<uint8_t> cut(whole.begin(), whole.begin() + size);
+        const std::string error = ReadError(cut);
+        if (error.empty()) {
+            ++readable;
+            EXPECT_FALSE(ReadRecording(cut).End) << size;
+        } else {
+            EXPECT_TRUE(error.find("cut short") != std::string::npos ||
+                        error.find("not a recording") != std::string::npos)
+                << size << ": " << error;
+        }
+    }
+    // After the header, after the tick block: the places where a block ends.
+    EXPECT_EQ(readable, 2u);
+}
+
+// A block of one kind with a valid checksum around the payload.
+std::vector<uint8_t> WithBlock(uint8_t kind, const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> out = EncodeFileStart();
+    const std::vector<uint8_t> header = EncodeHeaderBlock(TRecordingHeader{});
+    out.insert(out.end(), header.begin(), header.end());
+    out.push_back(kind);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(payload.size() >> (8 * i)));
+    out.insert(out.end(), payload.begin(), payload.end());
+    const uint32_t crc = Crc32(payload.data(), payload.size());
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+    return out;
+}
+
+// A tick block's sync of an all-zero state at tick 0, then the given record bytes.
+std::vector<uint8_t> TickPayload(std::vector<uint8_t> records) {
+    std::vector<uint8_t> payload(9, 0);
+    payload.insert(payload.end(), records.begin(), records.end());
+    return payload;
+}
+
+TEST(RecordingTest, DamageIsNamedWithWhatIsWrong) {
+    const std::vector<uint8_t> good = EncodeRecording(SampleRecording());
+    const size_t firstPayloadByte = RecordingFileStartBytes + 5;
+    struct TCase {
+        const char* Name;
+        std::function<std::vector<uint8_t>()> Bytes;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"another file", [] { return std::vector<uint8_t>{'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0}; },
+         "not a recording"},
+        {"a later format",
+         [&] {
+             std::vector<uint8_t> b = good;
+             b[RecordingMagicSize] = 2;
+             return b;
+         },
+         "recorded in format version 2; this program reads version 1"},
+        {"a flipped byte",
+         [&] {
+             std::vector<uint8_t> b = good;
+             b[firstPayloadByte + 2] ^= 0x20;
+             return b;
+         },
+         "checksum does not match"},
+        {"a block claiming gigabytes",
+         [&] {
+             std::vector<uint8_t> b = good;
+             b[RecordingFileStartBytes + 4] = 0x7F;
+             return b;
+         },
+         "claims"},
+        {"ticks before the header",
+         [] {
+             std::vector<uint8_t> b = EncodeFileStart();
+             const std::vector<uint8_t> end = EncodeEndBlock(TRecordingEnd{});
+             b.insert(b.end(), end.begin(), end.end());
+             return b;
+         },
+         "does not start with its header"},
+        {"an unknown record", [] { return WithBlock(TickBlockKind, TickPayload({0xF0})); },
+         "unknown record 0xf0"},
+        {"states beyond the 36 of the set",
+         [] {
+             return WithBlock(TickBlockKind,
+                              TickPayload({0x21, 0x80, 0x80, 0x80, 0x80, 0x80, 0x02}));
+         },
+         "input states are out of range"},
+        {"a record cut by its block's end",
+         [] {
+             return WithBlock(TickBlockKind, TickPayload({0x11, 0x80}));
+         },
+         "runs past the end of its block"},
+        {"a run of no ticks",
+         [] {
+             return WithBlock(TickBlockKind, TickPayload({0x30, 0}));
+         },
+         "a run of no quiet ticks"},
+        {"an end that counts other ticks",
+         [] {
+             return WithBlock(EndBlockKind, {5, 0, 0});
+         },
+         "the end says 5 ticks, the blocks hold 0"},
+        {"a pointer far off any screen",
+         [] {
+             return WithBlock(TickBlockKind, TickPayload({0x11, 0xFF, 0xFF, 0xFF, 0x0F, 0}));
+         },
+         "pointer position is out of range"},
+        {"an unknown block", [] { return WithBlock('Z', {}); }, "unknown block kind"},
+    };
+    for (const TCase& c : cases) {
+        const std::string error = ReadError(c.Bytes());
+        EXPECT_NE(error.find(c.Message), std::string::npos) << c.Name << ": " << error;
+    }
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/Language.h"
+#include "app/Recorder.h"
+#include "app/Replay.h"
+#include "platform/ErrorReport.h"
+#include "platform/core/ByteStream.h"
+#include "platform/core/Locations.h"
+#include "tests/support/FixtureData.h"
+#include "tools/runner/Runner.h"
+
+namespace {
+
+// Whole games of the built data: recorded while a script plays them, then replayed.
+class ReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureHeadless();
+        if (!HaveBuiltData()) GTEST_SKIP() << "needs the built data folder";
+        UseLanguage(CzechLanguage);
+        TakeReportedErrors();
+    }
+
+    static TRecording Record(const std::string& script) {
+        TGameRecorder recorder(StartHeader(CzechLanguage, false),
+                               TGameRecorder::RequestedRecordingBytes);
+        WatchDataReads(&recorder);
+        std::vector<uint8_t> bytes;
+        {
+            TRunner runner;
+            runner.Form().Tap = &recorder;
+            runner.Form().DXInput.PollTap = &recorder;
+            std::istringstream in(script);
+            std::ostringstream log;
+            EXPECT_TRUE(runner.Run(in, log).Ok());
+            bytes =
+                recorder.FileBytes(recorder.LastPicture.At(runner.Form().DxDraw.Surface.Pixels()));
+        }
+        WatchDataReads(nullptr);
+        return ReadRecording(bytes);
+    }
+
+    struct TReplayed {
+        int Status;
+        std::string Text;
+        uint64_t Ticks;
+    };
+    static TReplayed Replay(const TRecording& recording) {
+        const TReplayStart settings(recording.Header);
+        TGameReplay replay(recording);
+        TF form;
+        replay.Attach(form);
+        form.Show();
+        while (!form.Closed() && form.DXTimer.Enabled)
+            form.DXTimerTimer(0);
+        TReplayed result;
+        result.Status = replay.Report(form.DxDraw.Surface, result.Text);
+        result.Ticks = replay.Ticks();
+        return result;
+    }
+
+    static std::string Playthrough() {
+        std::ifstream in(std::string(std::getenv("GAME_SOURCE_DIR")) +
+                         "/tools/scripts/playthrough.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+// Menus, the shop, research, changed settings, a mission walked and fired in, and Escape.
+TEST_F(ReplayTest, AWholeGameReplaysToItsLastPictureAndSavesNoSettingsOfThePlayer) {
+    const TRecording recording = Record(Playthrough());
+    ASSERT_TRUE(recording.End);
+    EXPECT_GT(recording.Header.Files.size(), 10u);
+    const std::string playersSettings = Locations::SettingsFolder() + "Config.ini";
+    std::vector<uint8_t> before;
+    const TFileRead hadSettings = ReadRegularFile(playersSettings, 1 << 20, before);
+
+    const TReplayed replayed = Replay(recording);
+    EXPECT_EQ(replayed.Status, 0) << replayed.Text;
+    EXPECT_EQ(replayed.Ticks, recording.TickCount());
+    EXPECT_NE(replayed.Text.find("the same as the recorded game's last picture"), std::string::npos)
+        << replayed.Text;
+    std::vector<uint8_t> after;
+    EXPECT_EQ(ReadRegularFile(playersSettings, 1 << 20, after), hadSettings);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(ReplayTest, AGameThatGoesAnotherWayIsSaidToDiverge) {
+    TRecording recording = Record("wait 150\nclick 320 324\nwait 30\nclick 120 440\nwait 20\n");
+    // Shifting one click's pointer makes another button chosen, the picture differs.
+    const TReplayed straight = Replay(recording);
+    EXPECT_EQ(straight.Status, 0) << straight.Text;
+    for (TRecord& r : recording.Records)
+        if (r.Kind == TRecordKind::Poll && r.Poll.LeftButton) r.Poll.Pointer.Y -= 100;
+    const TReplayed moved = Replay(recording);
+    EXPECT_EQ(moved.Status, 1) << moved.Text;
+    EXPECT_NE(moved.Text.find("the recorded game's last picture was"), std::string::npos);
+
+    // A poll taken away: the replay reads its input where the recorded game did not.
+    for (size_t i = 0; i < recording.Records.size(); ++i)
+        if (recording.Records[i].Kind == TRecordKind::Poll) {
+            recording.Records.erase(recording.Records.begin() + static_cast<long>(i));
+            break;
+        }
+    const TReplayed lost = Replay(recording);
+    EXPECT_EQ(lost.Status, 1);
+    EXPECT_NE(lost.Text.find("went its own way: at tick"), std::string::npos) << lost.Text;
+}
+
+TEST_F(ReplayTest, ARecordingOfOtherDataLanguageOrVersionIsRefusedSayingWhatDiffers) {
+    const TRecording recording = Record("wait 5\n");
+    EXPECT_EQ(ReplayObstacle(recording, CzechLanguage), "");
+    ASSERT_FALSE(recording.Header.Files.empty());
+    struct TCase {
+        const char* Name;
+        void (*Change)(TRecording&);
+        const char* Says;
+    };
+    const TCase cases[] = {
+        {"version", [](TRecording& r) { r.Header.ProgramVersion = "0.0.1"; },
+         "recorded by version 0.0.1"},
+        {"language", [](TRecording& r) { r.Header.Language = "en"; },
+         "recorded in the language en, this replay plays cs (--lang en)"},
+        {"data",
+         [](TRecording& r) {
+             r.Header.Files[0].Checksum ^= 1;
+             r.Header.Files.push_back({"data/none.dgr", 1, 2});
+         },
+         "its data differs from the data here: "},
+        {"front dropped", [](TRecording& r) { r.FirstTick = 900; },
+         "its first 900 ticks were dropped"},
+    };
+    for (const TCase& c : cases) {
+        TRecording changed = recording;
+        c.Change(changed);
+        const std::string obstacle = ReplayObstacle(changed, CzechLanguage);
+        EXPECT_NE(obstacle.find(c.Says), std::string::npos) << c.Name << ": " << obstacle;
+    }
+    TRecording data = recording;
+    cases[2].Change(data);
+    const std::string obstacle = ReplayObstacle(data, CzechLanguage);
+    EXPECT_NE(obstacle.find(recording.Header.Files[0].Name), std::string::npos) << obstacle;
+    EXPECT_NE(obstacle.find("data/none.dgr"), std::string::npos) << obstacle;
+}
+
+} // namespace
