@@ -17,11 +17,11 @@ TOOLS=$(cd "${2:-$OUT/../bench/platform}" && pwd)
 SECONDS_MEASURED=${CPU_SECONDS:-10}
 
 if [ -z "${GAME_IN_X:-}" ]; then
-    for tool in xvfb-run xdotool import; do
+    for tool in Xvfb xdotool import; do
         command -v "$tool" >/dev/null || { echo "$tool is missing: CPU use not measured" >&2; exit 1; }
     done
     # Room for the window at scale 3.
-    exec env GAME_IN_X=1 xvfb-run -a -s "-screen 0 2048x1536x24" bash "$0" "$OUT" "$TOOLS"
+    exec env GAME_IN_X=1 bash "$ROOT/tests/support/with-xvfb.sh" 2048x1536x24 bash "$0" "$OUT" "$TOOLS"
 fi
 
 WORK=$(mktemp -d)

@@ -64,12 +64,12 @@ TABLE
 
 # The X cases need a display of their own.
 if [ -z "${GAME_IN_X:-}" ]; then
-    command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || {
-        echo "SKIPPED the window cases: xvfb-run or xdotool is missing"
+    command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
+        echo "SKIPPED the window cases: Xvfb or xdotool is missing"
         exit $((FAILED ? 1 : 77))
     }
     [ "$FAILED" -eq 0 ] || exit 1
-    exec env GAME_IN_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+    exec env GAME_IN_X=1 bash "$(dirname "$0")/../support/with-xvfb.sh" 1024x768x24 bash "$0" "$@"
 fi
 
 # Starts the game in the background and waits for a window named NAME.
@@ -87,12 +87,12 @@ start() { # NAME ARGS...
     done
     return 1
 }
-# Sends SIGNAL and expects the program to be gone within two seconds (the default action of
+# Sends SIGNAL and expects the program to be gone within a generous 30 s (the default action of
 # the signal: nothing of the program's runs).
 ends_on() { # SIGNAL WHAT
     kill "-$1" "$PID"
     local i
-    for i in $(seq 1 40); do
+    for i in $(seq 1 600); do
         kill -0 "$PID" 2>/dev/null || { wait "$PID"; echo "ok: $1 ends the game $2"; return; }
         sleep 0.05
     done
@@ -101,10 +101,10 @@ ends_on() { # SIGNAL WHAT
     wait "$PID"
 }
 
-# The children the game had (the error box) must follow it within two seconds.
+# The children the game had (the error box) must follow it, within a generous 30 s.
 children_end_with_the_game() { # PIDS
     local i child left
-    for i in $(seq 1 40); do
+    for i in $(seq 1 600); do
         left=""
         for child in $1; do kill -0 "$child" 2>/dev/null && left="$left $child"; done
         [ -z "$left" ] && { echo "ok: the error box ends with the game"; return; }

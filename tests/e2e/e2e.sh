@@ -6,7 +6,7 @@
 #   tests/e2e/e2e.sh [OUT_DIR]      (OUT_DIR defaults to the working folder)
 # It plays in a private copy of the output folder, so the Config.ini it saves does not change
 # what other tests read. Screenshots stay in $E2E_SHOTS (default: a temporary folder, kept and
-# named when the test fails). Exit 77: xvfb-run, xdotool or ImageMagick is missing.
+# named when the test fails). Exit 77: Xvfb, xdotool or ImageMagick is missing.
 set -uo pipefail
 # The system libraries' own caches are not leaks of the game (the same list the test programs use).
 # Leaks are checked where the game runs headless (the soak and every test program). In a window
@@ -19,7 +19,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 OUT=$(cd "${1:-.}" && pwd)
 
 if [ -z "${GAME_IN_X:-}" ]; then
-    for tool in xvfb-run xdotool import compare convert identify; do
+    for tool in Xvfb xdotool import compare convert identify; do
         if ! command -v "$tool" >/dev/null; then
             echo "SKIPPED: $tool is not installed (Debian: xvfb, xdotool, imagemagick)"
             exit 77
@@ -27,7 +27,7 @@ if [ -z "${GAME_IN_X:-}" ]; then
     done
     [ -x "$OUT/kelvora" ] && [ -d "$OUT/data" ] || { echo "no kelvora or data/ in $OUT"; exit 1; }
     # Room for the window at scale 2.
-    exec env GAME_IN_X=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$OUT"
+    exec env GAME_IN_X=1 bash "$HERE/../support/with-xvfb.sh" 1280x1024x24 bash "$0" "$OUT"
 fi
 
 WORK=$(mktemp -d)

@@ -4,7 +4,7 @@
 # The main menu appears, a walk to the options screen and back saves Config.ini with the seven
 # keys in the user's configuration folder, and nothing changes inside the prefix.
 #   tests/install/installed.sh BUILD_DIR
-# Exit 77: xvfb-run, xdotool or ImageMagick is missing.
+# Exit 77: Xvfb, xdotool or ImageMagick is missing.
 set -uo pipefail
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
@@ -12,10 +12,10 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(cd "$1" && pwd)
 
 if [ -z "${GAME_IN_X:-}" ]; then
-    for tool in xvfb-run xdotool import convert; do
+    for tool in Xvfb xdotool import convert; do
         command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
     done
-    exec env GAME_IN_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+    exec env GAME_IN_X=1 bash "$HERE/../support/with-xvfb.sh" 1024x768x24 bash "$0" "$@"
 fi
 
 WORK=$(mktemp -d)
