@@ -15,6 +15,7 @@
 #include "ingame/Items.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/databuilder/Builder.h"
 #include "tools/databuilder/GameTextSource.h"
 #include "tools/databuilder/MenuSource.h"
@@ -70,20 +71,14 @@ protected:
         ASSERT_TRUE(fs::exists("data/Font.ttf")) << "run in the output folder";
         UseGameFontFile("data/Font.ttf");
     }
-    void SetUp() override {
-        Dir = fs::temp_directory_path() /
-              ("translation-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir / "en");
-    }
-    void TearDown() override { fs::remove_all(Dir); }
+    void SetUp() override { fs::create_directories(Dir / "en"); }
     std::string ReadWholeText(const fs::path& file) { return ReadTextFile(file.string(), "test"); }
     std::string Write(const fs::path& file, const std::string& text) {
         std::ofstream(Dir / file, std::ios::binary) << text;
         return (Dir / file).string();
     }
-    fs::path Dir;
+    TScratchDir Scratch{"translation"};
+    const fs::path Dir = Scratch.Path;
 };
 
 TEST_F(Translation, TextsWiderThanTheirRoomNameTheFileAndTheField) {
