@@ -27,24 +27,44 @@ Module.preRun.push(function () {
     removeRunDependency('storage');
   });
 
-  var storing = false;
+  // One sync of the storage at a time: saves during a sync are mirrored and stored by one more
+  // sync after it, which then holds the newest files.
+  var scheduled = false;
+  var syncing = false;
+  var again = false;
+  var mirror = function () {
+    var kept = regularFiles(programFolder);
+    regularFiles(storage).forEach(function (name) {
+      if (kept.indexOf(name) < 0) FS.unlink(storage + '/' + name);
+    });
+    kept.forEach(function (name) {
+      copy(programFolder + name, storage + '/' + name);
+    });
+  };
+  var sync = function () {
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    mirror();
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) console.warn('the settings could not be stored:', err);
+      else Module.storedAt = performance.now();
+      if (again) {
+        again = false;
+        sync();
+      }
+    });
+  };
   var store = function () {
-    if (storing) return;
-    storing = true;
+    if (scheduled) return;
+    scheduled = true;
     // After the game's step: a save is written whole under a temporary name, then renamed.
     setTimeout(function () {
-      storing = false;
-      var kept = regularFiles(programFolder);
-      regularFiles(storage).forEach(function (name) {
-        if (kept.indexOf(name) < 0) FS.unlink(storage + '/' + name);
-      });
-      kept.forEach(function (name) {
-        copy(programFolder + name, storage + '/' + name);
-      });
-      FS.syncfs(false, function (err) {
-        if (err) console.warn('the settings could not be stored:', err);
-        else Module.storedAt = performance.now();
-      });
+      scheduled = false;
+      sync();
     }, 0);
   };
   var inProgramFolder = function (path) {
