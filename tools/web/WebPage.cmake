@@ -4,6 +4,22 @@ set(GAME_WEB_DATA_DIR "" CACHE PATH "The built data/ folder (of a desktop build)
 if(NOT IS_DIRECTORY "${GAME_WEB_DATA_DIR}")
   message(FATAL_ERROR "GAME_WEB_DATA_DIR must name a built data/ folder (got '${GAME_WEB_DATA_DIR}')")
 endif()
+# The same build renders the icon in its sizes beside its out/ folder.
+set(GAME_WEB_ICON "${GAME_WEB_DATA_DIR}/../../icons/256/kelvora.png" CACHE FILEPATH
+    "The 256 px icon of the build that made GAME_WEB_DATA_DIR")
+if(NOT EXISTS "${GAME_WEB_ICON}")
+  message(FATAL_ERROR "GAME_WEB_ICON must name the built 256 px icon (got '${GAME_WEB_ICON}')")
+endif()
+
+# The page offers Czech, the game's own language, and each language folder of the data.
+file(GLOB data_entries LIST_DIRECTORIES true RELATIVE ${GAME_WEB_DATA_DIR} CONFIGURE_DEPENDS
+     ${GAME_WEB_DATA_DIR}/*)
+set(PAGE_LANGUAGES "'cs'")
+foreach(entry ${data_entries})
+  if(IS_DIRECTORY ${GAME_WEB_DATA_DIR}/${entry} AND entry MATCHES "^[a-z][a-z]$")
+    string(APPEND PAGE_LANGUAGES ", '${entry}'")
+  endif()
+endforeach()
 
 # No fonts are installed in a browser: the faces the game asks for travel with its data.
 set(web_fonts)
@@ -43,4 +59,25 @@ target_link_options(${GAME_PROGRAM} PRIVATE
   "SHELL:--pre-js ${web_page_dir}/storage.js" "SHELL:--pre-js ${web_page_dir}/audio.js"
   "SHELL:--preload-file ${web_stage}@/data")
 
-configure_file(${web_page_dir}/index.html ${GAME_OUT_DIR}/index.html COPYONLY)
+# The page's own files beside the game, and its service worker, written after them all.
+set(web_page_files index.html page.js page.css texts.js)
+foreach(file ${web_page_files})
+  configure_file(${web_page_dir}/${file} ${GAME_OUT_DIR}/${file} COPYONLY)
+endforeach()
+configure_file(${web_page_dir}/build.js.in ${GAME_OUT_DIR}/build.js @ONLY)
+configure_file(${web_page_dir}/manifest.webmanifest.in ${GAME_OUT_DIR}/manifest.webmanifest @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/content/icon/kelvora.svg ${GAME_OUT_DIR}/icon.svg COPYONLY)
+configure_file(${GAME_WEB_ICON} ${GAME_OUT_DIR}/icon-256.png COPYONLY)
+set(web_shell ${web_page_files} build.js manifest.webmanifest icon.svg icon-256.png)
+set(web_cached ${web_shell} kelvora.js kelvora.wasm kelvora.data)
+# The game's three files come from its link, on which the command depends as a whole.
+list(TRANSFORM web_shell PREPEND ${GAME_OUT_DIR}/ OUTPUT_VARIABLE web_shell_paths)
+add_custom_command(
+  OUTPUT ${GAME_OUT_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${GAME_OUT_DIR} -DTEMPLATE=${web_page_dir}/sw.js.in
+          "-DFILES=${web_cached}" -P ${CMAKE_CURRENT_LIST_DIR}/ServiceWorker.cmake
+  DEPENDS ${GAME_PROGRAM} ${web_shell_paths} ${web_page_dir}/sw.js.in
+          ${CMAKE_CURRENT_LIST_DIR}/ServiceWorker.cmake
+  COMMENT "Writing the page's service worker"
+  VERBATIM)
+add_custom_target(web_service_worker ALL DEPENDS ${GAME_OUT_DIR}/sw.js)
