@@ -3,10 +3,16 @@
 
     tests/web/browser_test.py PAGE_FOLDER [SHOTS_FOLDER]
 
-Serves PAGE_FOLDER on 127.0.0.1, waits for the main menu, walks to the base through the new
-game and the story, turns the frame-rate switch off on the options screen, reloads the page and
-checks that the switch stayed off. Prints the time to the first main-menu frame and the page's
-download size. Exit 77: no page was built, or chromium or a Python module is missing.
+Serves PAGE_FOLDER on 127.0.0.1. A first visit from a Slovak browser gets the Czech page; the
+window then takes the sizes of a small and a big screen and of a phone held both ways, and at
+each the whole game is seen and a click at a button's scaled place chooses it, on through the
+new game and the story to the options screen, where the frame-rate switch is turned off. With
+the network switched off and a touch screen, a reload still starts the game with the switch
+kept off; in the mission the touch pad walks and fires, and a hidden page stops its frames.
+?lang=en shows the English menu, the language switch the Czech one again; Escape ends the game
+and a key starts a new one. Nothing of the page's may be said on the console. Prints the time to
+the first main-menu frame and the page's download size. Exit 77: no page was built, or chromium
+or a Python module is missing.
 """
 import base64
 import functools
@@ -30,7 +36,7 @@ except ImportError as missing:
     sys.exit(77)
 
 CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
-SCALE = 2  # the page shows every game pixel as 2 x 2
+GAME_WIDTH, GAME_HEIGHT = 640, 488
 WAIT_S = 20  # generous: a loaded two-core machine, swiftshader WebGL
 POINT_S = 0.15
 HOLD_S = 0.1  # a click as a hand gives it
@@ -47,8 +53,10 @@ class Browser:
     """One headless Chromium with one page, and the protocol calls the test needs."""
 
     def __init__(self, profile):
+        # The sandbox needs a user of its own: only root runs without it.
+        sandbox = ["--no-sandbox"] if os.geteuid() == 0 else []
         self.process = subprocess.Popen(
-            [CHROMIUM, "--headless=new", "--no-sandbox", "--no-first-run", "--mute-audio",
+            [CHROMIUM, "--headless=new", *sandbox, "--no-first-run", "--mute-audio",
              "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required",
              "--remote-debugging-port=0", f"--user-data-dir={profile}",
              "--window-size=1400,1120", "about:blank"],
@@ -63,10 +71,31 @@ class Browser:
         self.socket = websocket.create_connection(f"ws://127.0.0.1:{port}{path}", timeout=WAIT_S)
         self.next_id = 0
         self.console = []
-        target = self.call("Target.createTarget", url="about:blank")["targetId"]
-        self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
-        for domain in ("Page", "Runtime"):
+        self.complaints = []  # errors and warnings: the console, uncaught exceptions, the log
+        self.target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        self.session = self.call("Target.attachToTarget", targetId=self.target, flatten=True)["sessionId"]
+        for domain in ("Page", "Runtime", "Log", "Network"):
             self.call(f"{domain}.enable", session=True)
+
+    def note(self, message):
+        method, params = message.get("method"), message.get("params", {})
+        if method == "Runtime.consoleAPICalled":
+            line = " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"])
+            self.console.append(line)
+            if params["type"] in ("error", "warning", "assert"):
+                self.complaints.append(f"console {params['type']}: {line}")
+        elif method == "Runtime.exceptionThrown":
+            details = params["exceptionDetails"]
+            line = details.get("exception", {}).get("description") or details.get("text", "exception")
+            self.console.append(line)
+            self.complaints.append(f"exception: {line}")
+        elif method == "Log.entryAdded" and params["entry"]["level"] in ("error", "warning"):
+            entry = params["entry"]
+            # The browser's notice that SDL's audio uses an interface it will replace one day:
+            # the library has no other way to play in a browser.
+            if entry.get("source") == "deprecation" and "ScriptProcessorNode" in entry["text"]:
+                return
+            self.complaints.append(f"log {entry['level']}: {entry['text']} {entry.get('url', '')}")
 
     def call(self, method, session=False, **params):
         self.next_id += 1
@@ -79,13 +108,7 @@ class Browser:
                 reply = json.loads(self.socket.recv())
             except websocket.WebSocketTimeoutException:
                 raise Failure(f"{method} had no answer")
-            if reply.get("method") == "Runtime.consoleAPICalled":
-                args = reply["params"]["args"]
-                self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
-            elif reply.get("method") == "Runtime.exceptionThrown":
-                details = reply["params"]["exceptionDetails"]
-                self.console.append(details.get("exception", {}).get("description")
-                                    or details.get("text", "exception"))
+            self.note(reply)
             if reply.get("id") == self.next_id:
                 if "error" in reply:
                     raise Failure(f"{method}: {reply['error']}")
@@ -94,7 +117,30 @@ class Browser:
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", session=True, expression=expression,
                            returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise Failure(f"{expression}: {result['exceptionDetails'].get('text')}")
         return result["result"].get("value")
+
+    def poll(self, condition, what, timeout=WAIT_S):
+        """Evaluates condition in the page until it is true; its last value."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = self.evaluate(condition)
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise Failure(f"timed out waiting for {what}")
+            time.sleep(0.05)
+
+    def viewport(self, width, height, touch=False):
+        self.call("Emulation.setDeviceMetricsOverride", session=True, width=width, height=height,
+                  deviceScaleFactor=1, mobile=False)
+        self.call("Emulation.setTouchEmulationEnabled", session=True, enabled=touch,
+                  maxTouchPoints=5 if touch else 1)
+
+    def offline(self, off):
+        self.call("Network.emulateNetworkConditions", session=True, offline=off, latency=0,
+                  downloadThroughput=-1, uploadThroughput=-1)
 
     def close(self):
         try:
@@ -128,32 +174,37 @@ class Page:
         return self.browser.evaluate(
             "!window.leftBehind && typeof Module === 'object' && Module.firstFrameAt > 0")
 
-    def canvas_origin(self):
-        # Asked each time: the page's layout may still move while it loads.
-        box = self.browser.evaluate(
-            "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+    def box(self, element="canvas"):
+        """Where the element is in the viewport: left, top, width, height; None when hidden."""
+        return self.browser.evaluate(
+            f"(() => {{ const e = document.getElementById('{element}');"
+            " if (!e || e.hidden) return null; const r = e.getBoundingClientRect();"
             " return [r.left, r.top, r.width, r.height]; })()")
-        if not box or box[2] != 640 * SCALE or box[3] != 488 * SCALE:
-            raise Failure(f"the canvas is not shown at twice 640 x 488: {box}")
-        return box[0], box[1]
+
+    def canvas_box(self):
+        # Asked each time: the page's layout may still move while it loads.
+        box = self.box()
+        if not box or box[2] <= 0:
+            raise Failure(f"the canvas is not shown: {box}")
+        return box
 
     def shot(self):
         """The canvas's own pixels, one per game pixel (the game draws on a 2D canvas)."""
-        self.canvas_origin()
+        self.canvas_box()
         data = self.browser.evaluate("Module.canvas.toDataURL('image/png')")
         if not data:
             raise Failure("the canvas gave no picture")
         return Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))).convert("RGB")
 
-    def whole_page(self):
-        data = self.browser.call("Page.captureScreenshot", session=True, format="png",
-                                 captureBeyondViewport=True)["data"]
+    def viewport_shot(self):
+        data = self.browser.call("Page.captureScreenshot", session=True, format="png")["data"]
         return Image.open(io.BytesIO(base64.b64decode(data))).convert("RGB")
 
     def mouse(self, kind, x, y):
-        ox, oy = self.canvas_origin()
+        left, top, width, height = self.canvas_box()
         self.browser.call("Input.dispatchMouseEvent", session=True, type=kind,
-                          x=ox + (x + 0.5) * SCALE, y=oy + (y + 0.5) * SCALE,
+                          x=left + (x + 0.5) * width / GAME_WIDTH,
+                          y=top + (y + 0.5) * height / GAME_HEIGHT,
                           button="left" if kind != "mouseMoved" else "none",
                           buttons=1 if kind == "mousePressed" else 0, clickCount=1)
 
@@ -168,6 +219,16 @@ class Page:
 
     def park(self):
         self.mouse("mouseMoved", *PARK)
+
+    def finger(self, at):
+        """A finger put on the page at a point of the viewport, or (None) lifted."""
+        kind, points = ("touchStart", [{"x": at[0], "y": at[1]}]) if at else ("touchEnd", [])
+        self.browser.call("Input.dispatchTouchEvent", session=True, type=kind, touchPoints=points)
+
+    def alt_enter(self):
+        for kind in ("rawKeyDown", "keyUp"):
+            self.browser.call("Input.dispatchKeyEvent", session=True, type=kind, code="Enter",
+                              key="Enter", modifiers=1, windowsVirtualKeyCode=13)
 
     def key(self, code, key):
         for kind in ("rawKeyDown", "keyUp"):
@@ -289,7 +350,45 @@ def walk_to_base(page, main, keep):
     return story, base
 
 
+# Viewport sizes and the scale the picture must take there: a whole number where one fits, else
+# (None) the largest that keeps its shape, filling the space between the page's header and help.
+SIZES = [(800, 600, 1), (1366, 768, 1), (1920, 1080, 2), (390, 844, None), (844, 390, None)]
+MENU = (200, 160, 240, 240)  # the main menu's caption and buttons
+MAP = (0, 80, 640, 400)  # the mission's map below the overlays
+ACTOR_COUNT = (5, 45, 120, 22)
+
+
+def fitted(page, width, height, scale):
+    """Waits until the page has laid the picture out for the viewport; its box."""
+    def laid_out():
+        left, top, w, h = page.canvas_box()
+        inside = left >= 0 and top >= 0 and left + w <= width + 0.5 and top + h <= height + 0.5
+        shaped = abs(w * GAME_HEIGHT / GAME_WIDTH - h) < 1
+        if scale:
+            return inside and shaped and w == GAME_WIDTH * scale
+        stage = page.box("stage")
+        return inside and shaped and w < GAME_WIDTH and \
+            (abs(w - stage[2]) < 1 or abs(h - stage[3]) < 1)
+    deadline = time.monotonic() + WAIT_S
+    while not laid_out():
+        if time.monotonic() > deadline:
+            raise Failure(f"at {width} x {height} the picture is not fitted: {page.canvas_box()}")
+        time.sleep(0.05)
+    return page.canvas_box()
+
+
+def disjoint(a, b):
+    return a[0] + a[2] <= b[0] or b[0] + b[2] <= a[0] or a[1] + a[3] <= b[1] or b[1] + b[3] <= a[1]
+
+
+def centre(box, towards_x=0.0):
+    """The middle of a box, or a point towards its right edge (a share of its half width)."""
+    return box[0] + box[2] / 2 * (1 + towards_x), box[1] + box[3] / 2
+
+
 def play(page, url, shots):
+    browser = page.browser
+
     def keep(name, image):
         if shots:
             image.save(os.path.join(shots, name + ".png"))
@@ -299,45 +398,145 @@ def play(page, url, shots):
             raise Failure(what)
         print(f"ok: {what}")
 
+    def at_size(index):
+        width, height, scale = SIZES[index]
+        browser.viewport(width, height)
+        box = fitted(page, width, height, scale)
+        keep(f"viewport_{width}x{height}", page.viewport_shot())
+        print(f"ok: at {width} x {height} the whole game is shown, {box[2]:.0f} x {box[3]:.0f}")
+
+    # A first visit: the browser asks for Slovak, which the page serves in Czech.
+    user_agent = browser.call("Browser.getVersion")["userAgent"]
+    browser.call("Emulation.setUserAgentOverride", session=True, userAgent=user_agent,
+                 acceptLanguage="sk")
+    browser.viewport(*SIZES[0][:2])
     page.open(url)
     main, first_frame = wait_for_menu(page)
     keep("main", main)
-    keep("page", page.whole_page())
     print(f"first main-menu frame after {first_frame:.2f} s")
     check("the FPS overlay is drawn", count_red(main, FPS_OVERLAY) > 15)
+    check("a Slovak browser gets the Czech page, titled Kelvora",
+          browser.evaluate("[document.documentElement.lang, document.title].join()") == "cs,Kelvora")
+    check("the page can be installed as an app",
+          not browser.call("Page.getInstallabilityErrors", session=True)["installabilityErrors"])
 
-    story, base = walk_to_base(page, main, keep)
-    check("the base screen is shown after the story", changed(story, base, FULL) > 50000)
+    # Each click at another size, at the button's scaled place.
+    at_size(0)
+    newgame = choose(page, 320, 220, "the new-game menu", main, MENU_CAPTION, 300)  # "Nová hra"
+    # Alt+Enter, as the game's hint says: the browser's full screen, the game alone in it. (The
+    # browser grants it after the player's first click, as there has been by now.)
+    page.alt_enter()
+    browser.poll("!!document.fullscreenElement", "full screen")
+    check("Alt+Enter gives full screen, the game alone in it", page.box("stage")[1] == 0)
+    page.alt_enter()
+    browser.poll("!document.fullscreenElement", "the window again")
+
+    at_size(1)
+    story = choose(page, 320, 220, "the story", newgame)  # its first button
+    at_size(2)
+    base = choose(page, 320, 448, "the base", story)  # "Další"
+    keep("base", base)
+    at_size(3)
     options = choose(page, 320, 285, "the options screen", base)
     keep("options", options)
+    at_size(4)
     page.press(208, 435)  # the frame-rate switch
     wait_until(page, "the FPS overlay to go", lambda image: count_red(image, FPS_OVERLAY) < 5)
     page.park()
     switched = wait_for_rest(page, "the options screen")
     keep("options_nofps", switched)
     check("the switch reads false now", changed(options, switched, FPS_SWITCH) > 20)
-    clicked = page.browser.evaluate("performance.now()")
+    clicked = browser.evaluate("performance.now()")
     choose(page, 320, 428, "the base again", switched)  # the settings are saved on the way out
-    stored = page.browser.evaluate(
+    stored = browser.evaluate(
         "new Promise(done => { const t = Date.now(); (function poll() {"
         f" if (Module.storedAt > {clicked}) return done("
         " FS.readFile('/storage/Config.ini', {encoding: 'utf8'}).includes('ShowFrameRate=0'));"
         " if (Date.now() - t > 5000) return done(false); setTimeout(poll, 50); })(); })")
     check("Config.ini with ShowFrameRate=0 went to the browser storage", stored)
 
+    # Without a network, on a touch screen: the kept copy of the page starts the game.
+    # The worker keeps all of the files or none: the largest there means all are.
+    browser.poll("navigator.serviceWorker.controller && caches.match('kelvora.data').then(Boolean)",
+                 "the service worker to keep the page's files")
+    browser.offline(True)
+    browser.viewport(*SIZES[1][:2], touch=True)
     page.reload()
     again, reload_frame = wait_for_menu(page)
-    keep("main_reloaded", again)
-    print(f"first main-menu frame after a reload {reload_frame:.2f} s")
-    check("after the reload the FPS overlay stays off", count_red(again, FPS_OVERLAY) < 5)
-    _, base = walk_to_base(page, again, lambda name, image: keep(name + "_reloaded", image))
+    keep("main_offline", again)
+    print(f"first main-menu frame after a reload without a network {reload_frame:.2f} s")
+    check("without a network a reload starts the game, the FPS overlay still off",
+          count_red(again, FPS_OVERLAY) < 5)
+    _, base = walk_to_base(page, again, lambda name, image: keep(name + "_offline", image))
+    check("on a touch screen the menus show no pad", page.box("pad") is None)
     reloaded = choose(page, 320, 285, "the options screen", base)
-    keep("options_reloaded", reloaded)
     check("the options screen shows the switch still off",
           changed(switched, reloaded, FPS_SWITCH) < changed(options, reloaded, FPS_SWITCH))
+    base = choose(page, 320, 428, "the base again", reloaded)
+
+    # The mission by touch: the pad beside the picture walks, the button beside it fires.
+    page.press(320, 109)  # "Zahájit misi"; the mission's enemies never let it stand still
+    wait_for_change(page, "the mission", base)
+    page.park()
+    browser.poll("!document.getElementById('pad').hidden", "the touch pad")
+    pad, fire, picture = page.box("pad"), page.box("fire"), fitted(page, *SIZES[1])
+    keep("viewport_mission_touch", page.viewport_shot())
+    check("the pad and the fire button are beside the picture",
+          disjoint(pad, picture) and disjoint(fire, picture))
+    time.sleep(0.6)
+    mission = page.shot()
+    time.sleep(0.6)
+    idle = page.shot()
+    page.finger(centre(pad, 0.8))
+    time.sleep(0.6)
+    page.finger(None)
+    time.sleep(0.2)
+    walked = page.shot()
+    keep("mission_walked", walked)
+    still, moved = changed(mission, idle, MAP), changed(idle, walked, MAP)
+    check(f"a touch on the pad walks (idle {still}, walked {moved} pixels changed)",
+          moved > 2 * still + 2000)
+    page.finger(centre(fire))
+    firing = wait_for_change(page, "shots on the actor count", walked, ACTOR_COUNT, 5)
+    page.finger(None)
+    keep("mission_firing", firing)
+    check("a touch on the fire button fires", True)
+
+    # A hidden page: another tab in front.
+    frame = "Browser.mainLoop.currentFrameNumber"
+    other = browser.call("Target.createTarget", url="about:blank")["targetId"]
+    browser.poll("document.hidden", "the page to be hidden")
+    before = browser.evaluate(frame)
+    browser.poll("Module.audioContext.state === 'suspended'", "the sound to stop")
+    time.sleep(0.5)
+    check("a hidden page draws no frames and plays no sound", browser.evaluate(frame) == before)
+    browser.call("Target.closeTarget", targetId=other)
+    browser.call("Target.activateTarget", targetId=browser.target)
+    browser.poll(f"!document.hidden && {frame} > {before} + 5"
+                 " && Module.audioContext.state === 'running'", "the frames and sound to come back")
+    check("shown again, the game draws and plays on", True)
+
+    # ?lang=en, and the switch back to Czech.
+    page.open(url + "?lang=en")
+    english, _ = wait_for_menu(page)
+    keep("main_english", english)
+    check("?lang=en gives the English page", browser.evaluate(
+        "[document.documentElement.lang, document.getElementById('sound').textContent].join()")
+        == "en,Sound: on")
+    check("?lang=en shows the English main menu",
+          changed(again, english, MENU) > 1000)
+    page.leaving()
+    browser.evaluate("(() => { const list = document.getElementById('language');"
+                     " list.value = 'cs'; list.dispatchEvent(new Event('change')); })()")
+    czech, _ = wait_for_menu(page)
+    keep("main_switched", czech)
+    check("the switch gives the Czech page and menu again",
+          browser.evaluate("document.documentElement.lang") == "cs"
+          and changed(again, czech, MENU) * 4 < changed(again, english, MENU))
+    browser.offline(False)
 
     page.key("Escape", "Escape")
-    ended = page.browser.evaluate(
+    ended = browser.evaluate(
         "new Promise(done => { const t = Date.now(); (function poll() {"
         " if (!document.getElementById('cover').hidden)"
         " return done(document.getElementById('status').textContent);"
@@ -347,6 +546,8 @@ def play(page, url, shots):
     page.key("Space", " ")
     wait_for_menu(page)
     check("a key starts a new game at the main menu", True)
+    check("no error or warning on the console: " + "; ".join(browser.complaints) if
+          browser.complaints else "no error or warning on the console", not browser.complaints)
 
 
 def main():
