@@ -34,6 +34,57 @@ var PageTexts = {
     version: 'version',
     walk: 'Walk',
     fire: 'Fire'
+  },
+  sk: {
+    name: 'Slovenčina',
+    title: 'Kelvora',
+    language: 'Jazyk',
+    soundOn: 'Zvuk: zapnutý',
+    soundOff: 'Zvuk: vypnutý',
+    fullScreen: 'Celá obrazovka',
+    leaveFullScreen: 'Späť do okna',
+    help: 'Myš: ponuky a obchod · šípky alebo H J K L: chôdza · Z alebo medzerník: streľba · ' +
+          'Alt+Enter: celá obrazovka · Esc: koniec',
+    loading: 'Načítava sa…',
+    again: 'Stlačte kláves pre novú hru',
+    failed: 'Hru sa nepodarilo spustiť',
+    version: 'verzia',
+    walk: 'Chôdza',
+    fire: 'Paľba'
+  },
+  pl: {
+    name: 'Polski',
+    title: 'Kelvora',
+    language: 'Język',
+    soundOn: 'Dźwięk: włączony',
+    soundOff: 'Dźwięk: wyłączony',
+    fullScreen: 'Pełny ekran',
+    leaveFullScreen: 'Wróć do okna',
+    help: 'Mysz: menu i sklep · strzałki lub H J K L: chód · Z lub spacja: strzał · ' +
+          'Alt+Enter: pełny ekran · Esc: koniec',
+    loading: 'Wczytywanie…',
+    again: 'Naciśnij klawisz, aby zacząć nową grę',
+    failed: 'Nie udało się uruchomić gry',
+    version: 'wersja',
+    walk: 'Chód',
+    fire: 'Ogień'
+  },
+  de: {
+    name: 'Deutsch',
+    title: 'Kelvora',
+    language: 'Sprache',
+    soundOn: 'Ton: an',
+    soundOff: 'Ton: aus',
+    fullScreen: 'Vollbild',
+    leaveFullScreen: 'Vollbild verlassen',
+    help: 'Maus: Menüs und Laden · Pfeiltasten oder H J K L: gehen · Z oder Leertaste: ' +
+          'schießen · Alt+Enter: Vollbild · Esc: beenden',
+    loading: 'Wird geladen…',
+    again: 'Eine Taste drücken für ein neues Spiel',
+    failed: 'Das Spiel konnte nicht gestartet werden',
+    version: 'Version',
+    walk: 'Gehen',
+    fire: 'Feuer'
   }
 };
 
