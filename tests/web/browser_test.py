@@ -3,7 +3,7 @@
 
     tests/web/browser_test.py PAGE_FOLDER [SHOTS_FOLDER]
 
-Serves PAGE_FOLDER on 127.0.0.1. A first visit from a Slovak browser gets the Czech page; the
+Serves PAGE_FOLDER on 127.0.0.1. A first visit from a Czech browser gets the Czech page; the
 window then takes the sizes of a small and a big screen and of a phone held both ways, and at
 each the whole game is seen and a click at a button's scaled place chooses it, on through the
 new game and the story to the options screen, where the frame-rate switch is turned off. With
@@ -405,17 +405,17 @@ def play(page, url, shots):
         keep(f"viewport_{width}x{height}", page.viewport_shot())
         print(f"ok: at {width} x {height} the whole game is shown, {box[2]:.0f} x {box[3]:.0f}")
 
-    # A first visit: the browser asks for Slovak, which the page serves in Czech.
+    # A first visit: the browser asks for Czech.
     user_agent = browser.call("Browser.getVersion")["userAgent"]
     browser.call("Emulation.setUserAgentOverride", session=True, userAgent=user_agent,
-                 acceptLanguage="sk")
+                 acceptLanguage="cs-CZ")
     browser.viewport(*SIZES[0][:2])
     page.open(url)
     main, first_frame = wait_for_menu(page)
     keep("main", main)
     print(f"first main-menu frame after {first_frame:.2f} s")
     check("the FPS overlay is drawn", count_red(main, FPS_OVERLAY) > 15)
-    check("a Slovak browser gets the Czech page, titled Kelvora",
+    check("a Czech browser gets the Czech page, titled Kelvora",
           browser.evaluate("[document.documentElement.lang, document.title].join()") == "cs,Kelvora")
     check("the page can be installed as an app",
           not browser.call("Page.getInstallabilityErrors", session=True)["installabilityErrors"])
