@@ -508,6 +508,20 @@ TEST(LanguageData, EachLanguageIsCompleteWithTheCzechLayout) {
     }
 }
 
+// The desktop entry has an action "Play in ..." for each language, and none for a language the
+// game lacks.
+TEST(LanguageData, TheDesktopEntryOffersEveryLanguage) {
+    const std::string entry =
+        ReadTextFile((SourceDir() / "packaging/kelvora.desktop").string(), "test");
+    std::vector<std::string> offered;
+    const std::string option = "--lang ";
+    for (size_t at = entry.find(option); at != std::string::npos; at = entry.find(option, at + 1))
+        offered.push_back(
+            entry.substr(at + option.size(), entry.find('\n', at) - at - option.size()));
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, Languages());
+}
+
 // The width check of every language: a caption made too wide in its PO file stops the build
 // with the language and the line of that caption.
 TEST_F(Translation, TheWidthCheckNamesTheLanguageAndItsLine) {
