@@ -2,6 +2,7 @@
 # Sets up a fresh Debian 12 machine and builds everything.
 #   ./build.sh play   installs what is missing, builds program, tools and data, starts the game
 #   ./build.sh test   installs what is missing, builds with the sanitizers and runs every test
+#   ./build.sh check  the quick loop: the sanitizer build brought up to date, its unit tests run
 #   ./build.sh web    installs what is missing, builds the browser page into build-web/out
 #   ./build.sh deb    installs what is missing, builds the Debian package into build-deb/
 set -euo pipefail
@@ -54,29 +55,37 @@ set_up() { # [--web] PACKAGE...
 }
 
 ACTION=${1:-}
+# The builds are CMakePresets.json's, which cmake and ctest read from the source folder.
+cd "$ROOT"
 case "$ACTION" in
 play)
     set_up "${PLAY_PACKAGES[@]}"
-    cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_TESTS=OFF -DGAME_BENCH=OFF
-    cmake --build "$ROOT/build" -j "$JOBS"
+    cmake --preset release
+    cmake --build --preset release -j "$JOBS"
     cd "$ROOT/build/out" && exec ./kelvora
     ;;
 test)
     set_up --web "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DEB_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
-    cmake -S "$ROOT" -B "$ROOT/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_SANITIZE=ON \
-        -DGAME_WERROR=ON
-    cmake --build "$ROOT/build-test" -j "$JOBS"
+    cmake --preset sanitizer
+    cmake --build --preset sanitizer -j "$JOBS"
     # Fuzzed before the tests run, so that the test summary is the last thing printed; the built
     # data files seed the loaders' targets.
     bash "$ROOT/fuzz/run.sh" "${FUZZ_SECONDS:-60}" "$ROOT/build-fuzz" "$ROOT/build-test/out/data"
     # The browser page, for the browser test among the tests.
     bash "$ROOT/tools/web/build-page.sh" "$ROOT/build-test/out/data" "$ROOT/build-web"
-    ctest --test-dir "$ROOT/build-test" --output-on-failure -j "$JOBS" --timeout 1200
+    ctest --preset sanitizer -j "$JOBS"
+    ;;
+check)
+    # The quick loop: the unit tests of the sanitizer build, brought up to date.
+    set_up "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    cmake --preset sanitizer >/dev/null
+    cmake --build --preset sanitizer -j "$JOBS"
+    ctest --preset unit -j "$JOBS"
     ;;
 web)
     set_up --web "${PLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
-    cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_TESTS=OFF -DGAME_BENCH=OFF
-    cmake --build "$ROOT/build" -j "$JOBS" --target gamecontent
+    cmake --preset release
+    cmake --build --preset release -j "$JOBS" --target gamecontent
     bash "$ROOT/tools/web/build-page.sh" "$ROOT/build/out/data" "$ROOT/build-web"
     echo "The page is in build-web/out; serve it with:"
     echo "    python3 -m http.server -d build-web/out 8000"
@@ -92,7 +101,7 @@ bench)
     bash "$ROOT/bench/run.sh" "$ROOT/build-bench"
     ;;
 *)
-    echo "usage: $0 play|test|web|deb|bench" >&2
+    echo "usage: $0 play|test|check|web|deb|bench" >&2
     exit 2
     ;;
 esac
