@@ -15,10 +15,11 @@ PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config fontconfig
                libtomlplusplus-dev librsvg2-dev libcairo2-dev
                fonts-liberation2 fonts-play fonts-paratype)
 # What the tests, the fuzzing and the benchmarks add: xvfb-run needs xauth, which xvfb only
-# recommends; git lists the tracked scripts for the command check; gettext checks the PO files.
+# recommends; git lists the tracked scripts for the command check and the tracked sources for
+# the format check (clang-format-14); gettext checks the PO files.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
                xvfb xauth xdotool x11-utils imagemagick file desktop-file-utils appstream lintian
-               python3 git gettext)
+               python3 git gettext clang-format-14)
 # What the Debian package adds: the hardening flags and dpkg-shlibdeps, and the last commit's
 # date for its files.
 DEB_PACKAGES=(dpkg-dev git)
