@@ -11,17 +11,9 @@
 #include "data/TextList.h"
 #include "platform/core/ByteStream.h"
 #include "platform/core/Errors.h"
+#include "tests/support/ErrorOf.h"
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EGameError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 std::vector<uint8_t> Filled(size_t size, uint8_t first) {
     std::vector<uint8_t> v(size);

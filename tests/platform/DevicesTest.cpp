@@ -17,6 +17,7 @@
 #include "platform/Sound.h"
 #include "platform/Timer.h"
 #include "platform/core/Errors.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -395,26 +396,18 @@ TEST(Sound, ListRoundTripAndSilentPlay) {
     boom.Play(true);
     EXPECT_EQ(boom.PlayCount(), 2);
 
-    auto error = [](const std::function<void()>& f) -> std::string {
-        try {
-            f();
-        } catch (const EGameError& e) {
-            return e.what();
-        }
-        return "no error";
-    };
-    EXPECT_EQ(error([&] { list.Find("ticho"); }), "Wave 'ticho' not found");
-    EXPECT_EQ(error([&] { list.Items(2); }), "List index out of bounds (2)");
-    EXPECT_EQ(error([&] { list.LoadFromFile(dir.File("none.dsn")); }),
+    EXPECT_EQ(ErrorOf([&] { list.Find("ticho"); }), "Wave 'ticho' not found");
+    EXPECT_EQ(ErrorOf([&] { list.Items(2); }), "List index out of bounds (2)");
+    EXPECT_EQ(ErrorOf([&] { list.LoadFromFile(dir.File("none.dsn")); }),
               "Cannot open file " + dir.File("none.dsn"));
     EXPECT_TRUE(ReadSoundStream({'D', 'S', 'N', '1', 0, 0, 0, 0}).empty());
     // One sound named "a" of 12 bytes, the bytes themselves missing.
     const std::vector<uint8_t> good = {'D', 'S', 'N', '1', 1, 0, 0, 0, 1, 'a', 12, 0, 0, 0};
     std::vector<uint8_t> notWave = good;
     notWave.insert(notWave.end(), {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '});
-    EXPECT_EQ(error([&] { ReadSoundStream(notWave); }), SInvalidImage);
-    EXPECT_EQ(error([&] { ReadSoundStream(good); }), SReadError);
-    EXPECT_EQ(error([&] { ReadSoundStream({'W', 'A', 'V', 'E', 0, 0, 0, 0}); }), SInvalidImage);
+    EXPECT_EQ(ErrorOf([&] { ReadSoundStream(notWave); }), SInvalidImage);
+    EXPECT_EQ(ErrorOf([&] { ReadSoundStream(good); }), SReadError);
+    EXPECT_EQ(ErrorOf([&] { ReadSoundStream({'W', 'A', 'V', 'E', 0, 0, 0, 0}); }), SInvalidImage);
     EXPECT_EQ(list.Count(), 2); // failed loads keep the list
 }
 

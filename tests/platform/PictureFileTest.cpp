@@ -11,6 +11,7 @@
 #include "platform/PictureFile.h"
 #include "platform/core/ByteStream.h"
 #include "platform/core/Errors.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -42,15 +43,6 @@ std::vector<TPictureRecord> SampleRecords() {
                         TPictureEncoding::Jpeg,
                         EncodeJpeg(Image(16, 8, 0x3366CC), 95)};
     return {png, jpeg};
-}
-
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EGameError& e) {
-        return e.what();
-    }
-    return "no error";
 }
 
 std::vector<uint8_t> Fixture(const char* name) {

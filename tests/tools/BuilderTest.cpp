@@ -7,6 +7,7 @@
 
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/ScratchDir.h"
 #include "tools/databuilder/Builder.h"
 #include "tools/databuilder/MapSource.h"
@@ -17,16 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The message of the error that f raises, or "" if it raises none.
-template <class F> std::string ErrorOf(F f) {
-    try {
-        f();
-    } catch (const EGameError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 std::string Repeat(const std::string& s, int n) {
     std::string out;

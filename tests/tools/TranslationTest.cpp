@@ -15,6 +15,7 @@
 #include "ingame/Items.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/ScratchDir.h"
 #include "tools/databuilder/Builder.h"
 #include "tools/databuilder/GameTextSource.h"
@@ -30,15 +31,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-template <class F> std::string ErrorOf(F f) {
-    try {
-        f();
-    } catch (const EGameError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 void ExpectParts(const std::string& message, const std::vector<std::string>& parts) {
     if (parts.empty()) {
