@@ -72,14 +72,22 @@ inline constexpr uint8_t ScreenResearch = 3;
 inline constexpr uint8_t ScreenMission = 4;
 inline constexpr uint8_t ScreenOptions = 5;
 
-// The buttons of the main screen, as Menu->Selected numbers them; the other screens name theirs
-// in their own files.
+// The buttons of the main screen and of the options screen, as Menu->Selected numbers them; the
+// other screens name theirs in their own files.
 inline constexpr int32_t BaseStartMission = 1;
 inline constexpr int32_t BaseBriefing = 2;
 inline constexpr int32_t BaseEquipment = 3;
 inline constexpr int32_t BaseResearch = 4;
 inline constexpr int32_t BaseOptions = 5;
 inline constexpr int32_t BaseLeaveGame = 8;
+inline constexpr int32_t OptionsBack = 1;
+inline constexpr int32_t OptionsMoveDown = 2;
+inline constexpr int32_t OptionsMoveUp = 3;
+inline constexpr int32_t OptionsAnimDown = 4;
+inline constexpr int32_t OptionsAnimUp = 5;
+inline constexpr int32_t OptionsAcceleration = 6;
+inline constexpr int32_t OptionsFullScreen = 7;
+inline constexpr int32_t OptionsFrameRate = 8;
 
 // MissionKind values.
 inline constexpr uint8_t MissionCampaign = 0;

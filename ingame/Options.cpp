@@ -13,15 +13,6 @@
 
 namespace {
 
-constexpr int32_t ButtonBack = 1;
-constexpr int32_t ButtonMoveDown = 2;
-constexpr int32_t ButtonMoveUp = 3;
-constexpr int32_t ButtonAnimDown = 4;
-constexpr int32_t ButtonAnimUp = 5;
-constexpr int32_t ButtonAcceleration = 6;
-constexpr int32_t ButtonFullScreen = 7;
-constexpr int32_t ButtonFrameRate = 8;
-
 constexpr const char* FontOptions = "Arial Black";
 const TColor White = RGB(255, 255, 255);
 
@@ -101,7 +92,7 @@ void TIngame::DrawOptions() {
 
 void TIngame::HandleOptionsMenu(int32_t button) {
     switch (button) {
-    case ButtonBack:
+    case OptionsBack:
         Game->Settings = Options;
         // A settings file that cannot be written is reported, but the player still gets back to
         // the base: otherwise the options menu stays pressed and dead.
@@ -113,19 +104,19 @@ void TIngame::HandleOptionsMenu(int32_t button) {
         }
         SetScreen(ScreenMain);
         break;
-    case ButtonMoveDown:
+    case OptionsMoveDown:
         LevelDown(Options.MoveLevel);
         break;
-    case ButtonMoveUp:
+    case OptionsMoveUp:
         LevelUp(Options.MoveLevel);
         break;
-    case ButtonAnimDown:
+    case OptionsAnimDown:
         LevelDown(Options.AnimLevel);
         break;
-    case ButtonAnimUp:
+    case OptionsAnimUp:
         LevelUp(Options.AnimLevel);
         break;
-    case ButtonAcceleration:
+    case OptionsAcceleration:
         Options.Acceleration = !Options.Acceleration;
         if (Options.Acceleration) {
             DxDraw->Options |= doHardware;
@@ -134,12 +125,12 @@ void TIngame::HandleOptionsMenu(int32_t button) {
         }
         DxDraw->Initialize();
         break;
-    case ButtonFullScreen:
+    case OptionsFullScreen:
         // The shown value and the display's mode flip separately, as with Alt+Enter.
         Options.FullScreen = !Options.FullScreen;
         Game->Form->ToggleFullScreen();
         break;
-    case ButtonFrameRate:
+    case OptionsFrameRate:
         Options.ShowFrameRate = !Options.ShowFrameRate;
         // The frame-rate overlay follows at once; the file is written only on leaving.
         Game->Settings = Options;

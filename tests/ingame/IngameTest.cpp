@@ -417,10 +417,10 @@ TEST_F(IngameTest, OptionLevelsStopAtTheirBounds) {
         int Presses;
         int32_t TGameSettings::*Level;
         int32_t Expected;
-    } cases[] = {{2, 6, &TGameSettings::MoveLevel, 0},
-                 {3, 11, &TGameSettings::MoveLevel, 10},
-                 {4, 6, &TGameSettings::AnimLevel, 0},
-                 {5, 11, &TGameSettings::AnimLevel, 10}};
+    } cases[] = {{OptionsMoveDown, 6, &TGameSettings::MoveLevel, 0},
+                 {OptionsMoveUp, 11, &TGameSettings::MoveLevel, 10},
+                 {OptionsAnimDown, 6, &TGameSettings::AnimLevel, 0},
+                 {OptionsAnimUp, 11, &TGameSettings::AnimLevel, 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Button);
         for (int i = 0; i < c.Presses; ++i)
@@ -439,24 +439,24 @@ TEST_F(IngameTest, OptionSwitchesActAtOnceAndLeavingSaves) {
     HandleChoice(BaseOptions);
     const TDXDrawOptions startOptions = Game->DxDraw->Options;
 
-    HandleChoice(6);
+    HandleChoice(OptionsAcceleration);
     EXPECT_FALSE(in->Options.Acceleration);
     EXPECT_EQ(Game->DxDraw->Options & doHardware, 0u);
-    HandleChoice(6);
+    HandleChoice(OptionsAcceleration);
     EXPECT_TRUE(in->Options.Acceleration);
     EXPECT_NE(Game->DxDraw->Options & doHardware, 0u);
 
-    HandleChoice(7);
+    HandleChoice(OptionsFullScreen);
     EXPECT_TRUE(in->Options.FullScreen);
     EXPECT_NE(Game->DxDraw->Options & doFullScreen, 0u);
-    HandleChoice(7);
+    HandleChoice(OptionsFullScreen);
     EXPECT_FALSE(in->Options.FullScreen);
     EXPECT_EQ(Game->DxDraw->Options, startOptions);
 
-    HandleChoice(8);
+    HandleChoice(OptionsFrameRate);
     EXPECT_FALSE(Game->Settings.ShowFrameRate);
-    HandleChoice(3);
-    HandleChoice(1);
+    HandleChoice(OptionsMoveUp);
+    HandleChoice(OptionsBack);
     EXPECT_EQ(in->Screen, ScreenMain);
     EXPECT_EQ(Game->Settings.MoveLevel, 6);
 
@@ -489,7 +489,7 @@ TEST_F(IngameTest, UnwritableSettingsFileIsReportedAndLeavesTheOptionsScreen) {
     TIngame* in = StartDirect();
     HandleChoice(BaseOptions);
     try {
-        HandleChoice(1);
+        HandleChoice(OptionsBack);
         ADD_FAILURE() << "saving into a read-only file raised nothing";
     } catch (const EGameError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + SettingsFile());
