@@ -16,8 +16,6 @@ namespace {
 
 constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t PathBytes = 4096;
-// Room for the handler when the stack itself overflowed.
-constexpr size_t SignalStackBytes = 64 * 1024;
 constexpr int64_t SecondsPerDay = 86400;
 
 // Everything the handler needs is prepared before: it only reads these.
@@ -26,7 +24,11 @@ const TGameReplay* Replay = nullptr;
 char Folder[PathBytes];
 char AlsoTo[PathBytes];
 long UtcOffsetSeconds = 0;
+#ifndef __EMSCRIPTEN__
+// Room for the handler when the stack itself overflowed.
+constexpr size_t SignalStackBytes = 64 * 1024;
 alignas(16) char SignalStack[SignalStackBytes];
+#endif
 
 // A line put together without allocating, as the handler may.
 struct TText {
@@ -152,10 +154,13 @@ void OnFatalSignal(int signal) {
 }
 
 void Install() {
+#ifndef __EMSCRIPTEN__
+    // The browser has no alternate signal stack: its faults end the page's script, not in signals.
     stack_t stack{};
     stack.ss_sp = SignalStack;
     stack.ss_size = sizeof SignalStack;
     sigaltstack(&stack, nullptr);
+#endif
     struct sigaction action {};
     action.sa_handler = OnFatalSignal;
     action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
