@@ -11,12 +11,13 @@ if(NOT EXISTS "${GAME_WEB_ICON}")
   message(FATAL_ERROR "GAME_WEB_ICON must name the built 256 px icon (got '${GAME_WEB_ICON}')")
 endif()
 
-# The page offers Czech, the game's own language, and each language folder of the data.
+# The page offers Czech, the game's own language, and each language folder of the data (named
+# by its code: de, pt_BR).
 file(GLOB data_entries LIST_DIRECTORIES true RELATIVE ${GAME_WEB_DATA_DIR} CONFIGURE_DEPENDS
      ${GAME_WEB_DATA_DIR}/*)
 set(PAGE_LANGUAGES "'cs'")
 foreach(entry ${data_entries})
-  if(IS_DIRECTORY ${GAME_WEB_DATA_DIR}/${entry} AND entry MATCHES "^[a-z][a-z]$")
+  if(IS_DIRECTORY ${GAME_WEB_DATA_DIR}/${entry} AND entry MATCHES "^[a-z][a-z][a-z]?(_[A-Z][A-Z])?$")
     string(APPEND PAGE_LANGUAGES ", '${entry}'")
   endif()
 endforeach()

@@ -61,8 +61,12 @@
     if (offered(kept)) return kept;
     var preferred = navigator.languages && navigator.languages.length ?
       navigator.languages : [navigator.language || ''];
+    // A browser's "pt-BR" is the data's "pt_BR", else its "pt".
     for (var i = 0; i < preferred.length; ++i) {
-      var code = preferred[i].toLowerCase().split('-')[0];
+      var parts = preferred[i].split('-');
+      var code = parts[0].toLowerCase();
+      var regional = parts.length > 1 ? code + '_' + parts[1].toUpperCase() : code;
+      if (offered(regional)) return regional;
       if (offered(code)) return code;
       if (offered(PageLanguageStandIns[code])) return PageLanguageStandIns[code];
     }
