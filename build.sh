@@ -14,12 +14,13 @@ PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config fontconfig
                libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libpng-dev libjpeg-dev
                libtomlplusplus-dev librsvg2-dev libcairo2-dev
                fonts-liberation2 fonts-play fonts-paratype)
-# What the tests, the fuzzing and the benchmarks add: xvfb-run needs xauth, which xvfb only
-# recommends; git lists the tracked scripts for the command check and the tracked sources for
-# the format check (clang-format-14); gettext checks the PO files.
+# What the tests, the fuzzing and the benchmarks add: xvfb-run needs xauth, and SDL's error box
+# in Xvfb a core X font (xfonts-base), which xvfb only recommends; git lists the tracked scripts
+# for the command check and the tracked sources for the format check (clang-format-14); gettext
+# checks the PO files.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-               xvfb xauth xdotool x11-utils imagemagick file desktop-file-utils appstream lintian
-               python3 git gettext clang-format-14)
+               xvfb xauth xfonts-base xdotool x11-utils imagemagick file desktop-file-utils
+               appstream lintian python3 git gettext clang-format-14)
 # What the Debian package adds: the hardening flags and dpkg-shlibdeps, and the last commit's
 # date for its files.
 DEB_PACKAGES=(dpkg-dev git)

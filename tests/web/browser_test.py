@@ -68,7 +68,10 @@ class Browser:
                 raise Failure("chromium did not open its DevTools port")
             time.sleep(0.05)
         port, path = open(port_file).read().split()[:2]
-        self.socket = websocket.create_connection(f"ws://127.0.0.1:{port}{path}", timeout=WAIT_S)
+        # Without an Origin header: Debian 12's first Chromium builds refuse the DevTools socket
+        # to any origin not allowed on their command line (403).
+        self.socket = websocket.create_connection(f"ws://127.0.0.1:{port}{path}", timeout=WAIT_S,
+                                                  suppress_origin=True)
         self.next_id = 0
         self.console = []
         self.complaints = []  # errors and warnings: the console, uncaught exceptions, the log
