@@ -1,0 +1,47 @@
+// The cost of keeping the crash recording: what the frame loop adds to every tick, for a tick
+// where nothing changed and for one where the pointer moved and the input states changed, as a
+// share of one core at the game's 100 ticks a second.
+#include <benchmark/benchmark.h>
+
+#include "app/Recorder.h"
+
+namespace {
+
+constexpr double TickMs = 10.0;
+
+void ReportShareOfCore(benchmark::State& state) {
+    // The seconds of an iteration over the seconds a tick lasts, in per cent: the inverted rate
+    // is seconds / (value x iterations).
+    state.counters["core_pct"] =
+        benchmark::Counter(TickMs / 1000.0 / 100.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+void BM_RecordUnchangedTick(benchmark::State& state) {
+    TGameRecorder recorder(TRecordingHeader{}, TGameRecorder::CrashRecordingBytes);
+    const TTickStart start{{320, 240}, false, 100};
+    const TPollResult poll{0, {320, 240}, false};
+    for (auto _ : state) {
+        recorder.TickStarting(start);
+        recorder.Polled(poll);
+        recorder.TickEnded();
+    }
+    ReportShareOfCore(state);
+}
+BENCHMARK(BM_RecordUnchangedTick);
+
+void BM_RecordChangingTick(benchmark::State& state) {
+    TGameRecorder recorder(TRecordingHeader{}, TGameRecorder::CrashRecordingBytes);
+    int32_t i = 0;
+    for (auto _ : state) {
+        ++i;
+        const TPoint at{i % 640, (i / 3) % 480};
+        recorder.TickStarting(TTickStart{at, (i & 64) != 0, 100});
+        recorder.Polled(TPollResult{static_cast<uint64_t>(i & 15), at, (i & 64) != 0});
+        recorder.TickEnded();
+    }
+    ReportShareOfCore(state);
+}
+BENCHMARK(BM_RecordChangingTick);
+
+} // namespace
