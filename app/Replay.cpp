@@ -179,7 +179,8 @@ std::string ReplayObstacle(const TRecording& recording, const std::string& langu
         for (size_t i = 0; i < differing.size() && i < MaxListedDifferences; ++i)
             names += (i ? ", " : "") + differing[i];
         if (differing.size() > MaxListedDifferences)
-            names += " and " + std::to_string(differing.size() - MaxListedDifferences) + " more";
+            names +=
+                " and " + std::to_string(differing.size() - MaxListedDifferences) + " other files";
         obstacles.push_back("its data differs from the data here: " + names);
     }
     if (recording.FirstTick > 0)
