@@ -24,6 +24,15 @@ bool MayWriteFolder(const std::string& folder) {
            access(folder.c_str(), W_OK) == 0;
 }
 
+// A folder that happens to be called data (a launcher starts programs in $HOME) is not the
+// game's: its files show which is.
+bool HoldsGameData(const std::string& folder) {
+    std::error_code ec;
+    for (const char* file : {"com.dgr", "menudef.dmn"})
+        if (!fs::is_regular_file(fs::path(folder) / file, ec)) return false;
+    return true;
+}
+
 std::string UserConfigFolder() {
     // Relative values are to be ignored, as the base-directory convention says.
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -64,7 +73,7 @@ Locations::ChooseDataFolder(const std::vector<std::string>& candidates) {
     choice.Tried.push_back(WorkingDataFolder);
     choice.Tried.insert(choice.Tried.end(), candidates.begin(), candidates.end());
     for (const std::string& folder : choice.Tried)
-        if (IsFolder(folder)) {
+        if (HoldsGameData(folder)) {
             choice.Folder = folder;
             choice.Found = true;
             return choice;

@@ -10,12 +10,12 @@ namespace Locations {
 std::string ProgramFolder();
 
 struct TDataFolderChoice {
-    std::string Folder;             // the first candidate that is a folder, else the last one
+    std::string Folder;             // the first candidate holding the game's files, else the last
     std::vector<std::string> Tried; // every candidate, in order
     bool Found = false;
 };
-// "data" in the working folder when it is there (the names stay relative, as the messages show
-// them), else the candidates in order.
+// "data" in the working folder when it holds the game's files (com.dgr and menudef.dmn; the names
+// stay relative, as the messages show them), else the first of the candidates that holds them.
 TDataFolderChoice ChooseDataFolder(const std::vector<std::string>& candidates);
 
 // "data/NAME" is read as FOLDER/NAME from now on; "data" keeps the names as they are.

@@ -32,6 +32,13 @@ cp -r "$(dirname "$PROGRAM")/data" "$WORK/cut"
 truncate -s 2000 "$WORK/cut/com.dtx"
 truncate -s 3000 "$WORK/cut/en/program.dtx"
 
+# A data/ in the working folder that is not the game's (a launcher starts programs in $HOME):
+# the game's own folder is looked for further. The program alone in a folder of its own finds
+# none and names every folder it tried, absolutely.
+mkdir -p "$WORK/data" "$WORK/alone"
+echo "some notes" >"$WORK/data/notes.txt"
+cp "$PROGRAM" "$WORK/alone/kelvora"
+
 # name | environment | arguments | status | text on stdout | text on stderr
 # (no display: DISPLAY and WAYLAND_DISPLAY gone, no driver asked for)
 NODISPLAY="-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=$WORK"
@@ -61,6 +68,15 @@ language without a folder|X=1|--lang xx|1||No language "xx"
 damaged language file named|X=1|--data-dir cut --lang en|1||kelvora: $WORK/cut/en/program.dtx: Stream read error at byte 
 no display at all|$NODISPLAY|--window|nonzero||cannot open a window: 
 TABLE
+
+# (Without a display: the program ends right after it has looked.)
+if [ -z "${GAME_IN_X:-}" ]; then
+    # shellcheck disable=SC2086
+    ALONE_ERR=$(env $NODISPLAY timeout 10 "$WORK/alone/kelvora" 2>&1 >/dev/null)
+    [[ "$ALONE_ERR" == *"no data folder; tried $WORK/data $WORK/alone/data "* ]] &&
+        echo "ok: no game data anywhere: the folders tried are named" ||
+        fail "the folders tried are not named: $ALONE_ERR"
+fi
 
 # The X cases need a display of their own.
 if [ -z "${GAME_IN_X:-}" ]; then
@@ -149,7 +165,8 @@ else
     fail "no window for the damaged-data case: $(cat "$WORK/err")"
 fi
 
-# Started from a folder without data/: the data beside the program is found, the menu runs.
+# Started from a folder with an unrelated data/: the data beside the program is found, the menu
+# runs.
 for signal in TERM INT; do
     if start '^Game$'; then
         sleep 2

@@ -76,21 +76,40 @@ TEST_F(LocationsTest, ALanguageFileStandsInAndAMissingOneFallsBack) {
     }
 }
 
-TEST_F(LocationsTest, TheFirstDataFolderThatExistsIsChosen) {
+// A folder holding the game's files: com.dgr and menudef.dmn, as files.
+std::string GameData(const std::string& folder) {
+    fs::create_directories(folder);
+    for (const char* file : {"com.dgr", "menudef.dmn"})
+        std::ofstream(fs::path(folder) / file) << "x";
+    return folder;
+}
+
+TEST_F(LocationsTest, TheFirstFolderHoldingTheGamesFilesIsChosen) {
     const std::string program = Dir.File("missing/data");
-    const std::string installed = Folder("share/data");
-    const std::string last = Folder("usr/data");
-    auto choice = Locations::ChooseDataFolder({program, installed, last});
+    // Folders that are not the game's: empty, one file of two, the files as folders.
+    const std::string empty = Folder("other/data");
+    const std::string half = Folder("half/data");
+    std::ofstream(fs::path(half) / "com.dgr") << "x";
+    const std::string folders = Folder("folders/data");
+    for (const char* file : {"com.dgr", "menudef.dmn"})
+        fs::create_directories(fs::path(folders) / file);
+    const std::string installed = GameData(Dir.File("share/data"));
+    const std::string last = GameData(Dir.File("usr/data"));
+    auto choice = Locations::ChooseDataFolder({program, empty, half, folders, installed, last});
     EXPECT_TRUE(choice.Found);
     EXPECT_EQ(choice.Folder, installed);
-    EXPECT_EQ(choice.Tried, (std::vector<std::string>{"data", program, installed, last}));
+    EXPECT_EQ(choice.Tried,
+              (std::vector<std::string>{"data", program, empty, half, folders, installed, last}));
 
-    // The working folder's data/ comes before all others, by its relative name.
+    // The working folder's data/ comes before all others, by its relative name, when it is the
+    // game's; an unrelated one there is passed over.
     Folder("data");
+    EXPECT_EQ(Locations::ChooseDataFolder({installed}).Folder, installed);
+    GameData("data");
     EXPECT_EQ(Locations::ChooseDataFolder({installed}).Folder, "data");
 
     // None there: the last candidate, so that the messages name the installed folder.
-    fs::remove(Dir.Path / "data");
+    fs::remove_all(Dir.Path / "data");
     choice = Locations::ChooseDataFolder({program, Dir.File("none")});
     EXPECT_FALSE(choice.Found);
     EXPECT_EQ(choice.Folder, Dir.File("none"));
