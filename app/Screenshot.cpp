@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "platform/PictureFile.h"
 #include "platform/Presentation.h"
@@ -25,6 +27,59 @@ std::string Variable(const char* name) {
     return value ? value : "";
 }
 
+// A user-dirs file is a few lines; anything far larger is not one.
+constexpr size_t MaxUserDirsBytes = 64 * 1024;
+
+// The value of one assignment of a user-dirs file, as the shell that sources it reads it: in
+// double quotes, with backslash escapes and $HOME or ${HOME} expanded, or up to a blank or #.
+std::string ShellValue(std::string_view text, const std::string& home) {
+    std::string value;
+    const bool quoted = !text.empty() && text.front() == '"';
+    for (size_t i = quoted ? 1 : 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted ? c == '"' : (c == ' ' || c == '\t' || c == '#')) break;
+        if (c == '\\' && i + 1 < text.size()) {
+            value += text[++i];
+        } else if (text.substr(i, 7) == "${HOME}") {
+            value += home;
+            i += 6;
+        } else if (text.substr(i, 5) == "$HOME") {
+            value += home;
+            i += 4;
+        } else {
+            value += c;
+        }
+    }
+    return value;
+}
+
+// XDG_PICTURES_DIR as the desktop's user-dirs file names it (the last assignment counts, as in
+// the shell); "" without one, and for $HOME itself, which the file uses for a folder turned off.
+std::string UserDirsPictures(const std::string& home) {
+    std::string config = Variable("XDG_CONFIG_HOME");
+    if (config.empty() || config.front() != '/') {
+        if (home.empty()) return "";
+        config = home + "/.config";
+    }
+    std::vector<uint8_t> bytes;
+    if (ReadRegularFile(config + "/user-dirs.dirs", MaxUserDirsBytes, bytes) != TFileRead::Ok)
+        return "";
+    constexpr std::string_view assignment = "XDG_PICTURES_DIR=";
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string pictures;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+        if (line.substr(0, assignment.size()) == assignment)
+            pictures = ShellValue(line.substr(assignment.size()), home);
+    }
+    const bool turnedOff =
+        fs::path(pictures).lexically_normal() / "" == fs::path(home).lexically_normal() / "";
+    return turnedOff ? "" : pictures;
+}
+
 // The screen's area in the window's own colours, black where the surface is smaller.
 TRgbaImage ScreenArea(const TSurface& surface) {
     TSurface area(ScreenWidth, ScreenHeight);
@@ -36,10 +91,11 @@ TRgbaImage ScreenArea(const TSurface& surface) {
 } // namespace
 
 std::string ScreenshotFolder() {
-    // Only an absolute path counts, as for every XDG folder.
-    const std::string pictures = Variable("XDG_PICTURES_DIR");
-    if (!pictures.empty() && pictures.front() == '/') return pictures;
     const std::string home = Variable("HOME");
+    // The desktop's pictures folder, from the environment, else from the file that desktops keep
+    // it in; only an absolute path counts, as for every XDG folder.
+    for (const std::string& pictures : {Variable("XDG_PICTURES_DIR"), UserDirsPictures(home)})
+        if (!pictures.empty() && pictures.front() == '/') return pictures;
     if (home.empty()) return "";
     return (fs::path(home) / "Pictures" / "kelvora").string();
 }

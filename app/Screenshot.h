@@ -5,8 +5,9 @@
 
 class TSurface;
 
-// $XDG_PICTURES_DIR when it names a folder, else ~/Pictures/kelvora; empty when neither is
-// known.
+// $XDG_PICTURES_DIR when it names a folder, else the XDG_PICTURES_DIR of the desktop's
+// user-dirs.dirs (in $XDG_CONFIG_HOME, else ~/.config), else ~/Pictures/kelvora; empty when none
+// is known.
 std::string ScreenshotFolder();
 // "kelvora-YYYY-MM-DD-HHMMSS.png" of the local time.
 std::string ScreenshotName(std::time_t when);

@@ -97,11 +97,42 @@ TEST_F(ScreenshotTest, TheFolderIsXdgPicturesElseTheHomePicturesFolder) {
         {"relative/pics", "/home/a", "/home/a/Pictures/kelvora"},
         {std::nullopt, std::nullopt, ""},
     };
+    TEnvironment config("XDG_CONFIG_HOME", std::nullopt);
     for (const auto& c : cases) {
         TEnvironment pictures("XDG_PICTURES_DIR", c.Pictures);
         TEnvironment home("HOME", c.Home);
         EXPECT_EQ(ScreenshotFolder(), c.Want) << c.Pictures.value_or("(unset)");
     }
+}
+
+// Without it in the environment, the folder is the one the desktop's user-dirs.dirs names, read
+// as the shell that sources it would: comments, quotes, escapes, $HOME, the last line counts.
+TEST_F(ScreenshotTest, TheDesktopsUserDirsFileNamesThePicturesFolder) {
+    const struct {
+        const char* File;
+        std::string Want;
+    } cases[] = {
+        {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Plocha\"\n"
+         "XDG_PICTURES_DIR=\"$HOME/Obr\xC3\xA1zky\"\n",
+         "/home/a/Obr\xC3\xA1zky"},
+        {"XDG_PICTURES_DIR=\"/srv/pics\"\n", "/srv/pics"},
+        {"  XDG_PICTURES_DIR=\"${HOME}/My \\\"Pics\\\"\"  # mine\n", "/home/a/My \"Pics\""},
+        {"XDG_PICTURES_DIR=$HOME/Fotky # unquoted\n", "/home/a/Fotky"},
+        {"XDG_PICTURES_DIR=\"$HOME/old\"\nXDG_PICTURES_DIR=\"$HOME/new\"\n", "/home/a/new"},
+        {"#XDG_PICTURES_DIR=\"$HOME/off\"\n", "/home/a/Pictures/kelvora"},
+        {"XDG_PICTURES_DIR=\"$HOME/\"\n", "/home/a/Pictures/kelvora"}, // turned off
+        {"XDG_PICTURES_DIR=\"relative\"\n", "/home/a/Pictures/kelvora"},
+    };
+    TEnvironment pictures("XDG_PICTURES_DIR", std::nullopt);
+    TEnvironment home("HOME", "/home/a");
+    TEnvironment config("XDG_CONFIG_HOME", Dir.Name());
+    for (const auto& c : cases) {
+        std::ofstream(Dir.File("user-dirs.dirs")) << c.File;
+        EXPECT_EQ(ScreenshotFolder(), c.Want) << c.File;
+    }
+    // The environment comes first.
+    TEnvironment set("XDG_PICTURES_DIR", "/from/env");
+    EXPECT_EQ(ScreenshotFolder(), "/from/env");
 }
 
 // F12 saves the 640 x 480 picture on screen in the window's colours, a new file each time, and
