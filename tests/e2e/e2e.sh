@@ -182,18 +182,39 @@ x_press 320 438
 park
 check "back on the base" x_await base_again new_screen research_selected base_again
 
-STEP="options"
-x_press 320 285
+# The base's quit button (button 8) as it looks with the pointer over it, for the held press
+# below.
+STEP="the quit button"
+x_move 320 428
+# (The pointer alone changes some hundred pixels there; the look changes the button's frame.)
+check "the pointer over it changes its look" \
+    x_await base_hover x_differs base_again base_hover 200 416 240 38 2000
 park
+
+STEP="options"
+xdotool mousedown 1 # beside every button, then held on Nastavení: that chooses it
+x_move 320 285
 check "the options screen is shown" x_await options new_screen base_again options
+xdotool mouseup 1
+park
 check "FPS is drawn on the options screen" gt "$(x_count_colour options 5 5 70 20 red)" 15
 x_press 208 435 # the frame-rate switch
 park
-check "the FPS overlay is gone" x_await options_nofps x_lacks_colour options_nofps 5 5 70 20 red 5
-check "the switch reads false now" gt "$(x_diff options options_nofps 120 420 75 25)" 20
-x_press 320 428 # back: the settings are saved
+# The overlay is drawn after the screen: a picture may show the one changed before the other.
+switched() {
+    x_lacks_colour options_nofps 5 5 70 20 red 5 && x_differs options options_nofps 120 420 75 25 20
+}
+check "the FPS overlay is gone and the switch reads false" x_await options_nofps switched
+# Back, held on: the base's quit button lies under the pointer, and the press that chose back
+# must not choose it as well.
+x_move 320 428
+xdotool mousedown 1
 check "Config.ini is written with ShowFrameRate=0" \
     x_wait_for grep -q '^ShowFrameRate=0' "$GAME/Config.ini"
+check "the base is shown, the quit button under the held press only as pointed at" \
+    x_await base_held x_alike base_hover base_held 200 416 240 38 30
+xdotool mouseup 1
+check "the held press did not end the game" x_alive
 park
 check "back on the base" x_await base_again new_screen options_nofps base_again
 
