@@ -21,6 +21,7 @@
 #include "platform/core/Locations.h"
 #include "widgets/Cursor.h"
 #include "widgets/DXMenu.h"
+#include "widgets/Layout.h"
 #include "widgets/Look.h"
 #include "widgets/Panels.h"
 
@@ -28,7 +29,6 @@ TGAME* Game = nullptr;
 
 namespace {
 
-constexpr TRect BannerRect{150, 200, 490, 280};
 constexpr uint16_t BannerSize = 24;
 constexpr const char* VersionText = "The Game v0.3-Nov2000";
 constexpr int32_t StoryButtonTop = 430;
@@ -81,7 +81,7 @@ TGAME::TGAME(TF* form)
         // has 16 bits per pixel.
         Menu = new TDXMenu(this, DxDraw, DXSound, *this);
         Cursor = new TDXCursor(this);
-        Panel = new TDXTool(this, TRect{0, 0, 0, 0});
+        Panel = new TDXTool(this, TPanelBox{});
         Menu->Active = true;
         SetState(StateMainMenu);
     } catch (...) {
@@ -167,7 +167,7 @@ void TGAME::SetState(uint8_t state) {
         Menu->Active = true;
         break;
     case StateStory: {
-        auto* table = new TDXTable(this, TRect{30, 50, 610, 400});
+        auto* table = new TDXTable(this, StoryTableBox);
         ReplacePanel(table);
         table->LoadText(1);
         Menu->LoadDefinition(FindMenu("okbut"));
@@ -181,10 +181,10 @@ void TGAME::SetState(uint8_t state) {
         Menu->LoadDefinition(FindMenu(state == StateLoadGame ? "loadgame" : "newgame"));
         Menu->Active = true;
         DxDraw->Surface.FillRectAdd(ScreenRect, ScreenTint);
-        ReplacePanel(new TDXBkg(this, TRect{0, 0, 640, 480}));
+        ReplacePanel(new TDXBkg(this, FullScreenBox));
         break;
     case StateInformation: {
-        auto* table = new TDXTable(this, TRect{240, 0, 400, 480});
+        auto* table = new TDXTable(this, InfoTableBox);
         ReplacePanel(table);
         table->LoadText(0);
         Menu->LoadDefinition(FindMenu("info"));
@@ -224,8 +224,8 @@ void TGAME::Draw() {
         if (Ingame) Ingame->Draw();
         break;
     case StateLoading:
-        DrawMessageBox(DxDraw, BannerRect, GameText(TGameText::Loading), CommonImages->Find("menu"),
-                       TitleFace, Yellow, BannerSize);
+        DrawMessageBox(DxDraw, RectOf(BannerBox), GameText(TGameText::Loading),
+                       CommonImages->Find("menu"), TitleFace, Yellow, BannerSize);
         // Presented at once: the banner stays up while the game loads.
         DxDraw->Flip();
         break;
@@ -357,8 +357,8 @@ void TGAME::Shutdown() {
     } freeGame{this};
     SetState(StateClosing);
     DxDraw->Surface.Fill(0);
-    DrawMessageBox(DxDraw, BannerRect, GameText(TGameText::Closing), CommonImages->Find("menu"),
-                   Menu->CaptionFont.Name, Yellow, BannerSize);
+    DrawMessageBox(DxDraw, RectOf(BannerBox), GameText(TGameText::Closing),
+                   CommonImages->Find("menu"), Menu->CaptionFont.Name, Yellow, BannerSize);
     DxDraw->Flip();
     ::Sleep(ClosingDelayMs);
 }

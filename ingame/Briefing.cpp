@@ -20,7 +20,7 @@ const TStr& TextTable(TTextList* list, const std::string& name) {
 } // namespace
 
 void TIngame::EnterBriefing() {
-    TDXTable* t = ReplacePanel<TDXTable>(TRect{0, 0, 640, 480});
+    TDXTable* t = ReplacePanel<TDXTable>(BriefingTableBox);
     Menu->LoadDefinition(Game->FindMenu("OKBut"));
     Menu->Buttons[1].Caption = GameText(TGameText::Next);
     Menu->Buttons[1].Top = BriefingButtonTop;

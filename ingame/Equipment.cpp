@@ -47,7 +47,7 @@ bool IsShopWeapon(int32_t button) {
 } // namespace
 
 void TIngame::EnterEquipment() {
-    TDXEdit* e = ReplacePanel<TDXEdit>(TRect{170, 120, 300, 60});
+    TDXEdit* e = ReplacePanel<TDXEdit>(NameFieldBox);
     e->StartEdit();
     Menu->LoadDefinition(Game->FindMenu("Equip"));
     e->Text = BaseData.MemberName[Member];

@@ -18,7 +18,7 @@ TIngame::TIngame(TGAME* game, TGameStart start) : TGameLists(*game), Game(game) 
     DXInput = game->DXInput;
     Menu = game->Menu;
     Campaign = CampaignMaps;
-    Panel = std::make_unique<TDXTool>(game, TRect{0, 0, 0, 0});
+    Panel = std::make_unique<TDXTool>(game, TPanelBox{});
     Mission = std::make_unique<TMission>(this, MapList);
     // The squad, shop and research lists start from their member initialisers.
     Options = game->Settings;
@@ -100,7 +100,7 @@ void TIngame::SetScreen(uint8_t screen) {
 void TIngame::ShowOverComposedBackground(const char* menuName) {
     Menu->LoadDefinition(Game->FindMenu(menuName));
     Menu->Active = true;
-    ReplacePanel<TDXBkg>(TRect{0, 0, 640, 480});
+    ReplacePanel<TDXBkg>(FullScreenBox);
 }
 
 void TIngame::StartMission() {

@@ -13,6 +13,7 @@
 #include "ingame/Items.h"
 #include "platform/Keys.h"
 #include "platform/Types.h"
+#include "widgets/Layout.h"
 
 class TDXDraw;
 class TDXSound;
@@ -180,9 +181,9 @@ private:
     void HandleOptionsMenu(int32_t button);
 
     // Shared by the screens: the old panel goes before the new one of that kind is made.
-    template <typename TPanel> TPanel* ReplacePanel(TRect bounds) {
+    template <typename TPanel> TPanel* ReplacePanel(TPanelBox box) {
         Panel.reset();
-        auto panel = std::make_unique<TPanel>(Game, bounds);
+        auto panel = std::make_unique<TPanel>(Game, box);
         TPanel* made = panel.get();
         Panel = std::move(panel);
         return made;

@@ -32,7 +32,7 @@ std::string Estimate(int32_t value) {
 } // namespace
 
 void TIngame::EnterResearch() {
-    ReplacePanel<TDXTable>(TRect{210, 45, 380, 110});
+    ReplacePanel<TDXTable>(ResearchTableBox);
     ShowResearch();
     Menu->LoadDefinition(Game->FindMenu("Research"));
     Menu->Active = true;

@@ -35,7 +35,7 @@ void PlainPicture(TGAME* game, const char* name, int x, int y) {
 
 // ---------------------------------------------------------------------------------- TDXTable
 
-TDXTable::TDXTable(TGAME* game, TRect bounds) : TDXTool(game, bounds) {}
+TDXTable::TDXTable(TGAME* game, TPanelBox box) : TDXTool(game, box) {}
 
 TDXTable::~TDXTable() = default;
 
@@ -110,7 +110,7 @@ void TDXTable::Update() {
 
 // ------------------------------------------------------------------------------------ TDXBkg
 
-TDXBkg::TDXBkg(TGAME* game, TRect bounds) : TDXTool(game, bounds) {
+TDXBkg::TDXBkg(TGAME* game, TPanelBox box) : TDXTool(game, box) {
     Snapshot.SetSize(Width, Height);
     TDXDraw* draw = Game->DxDraw;
     if (draw->CanDraw()) {
@@ -128,7 +128,7 @@ void TDXBkg::Draw() {
 
 // ----------------------------------------------------------------------------------- TDXEdit
 
-TDXEdit::TDXEdit(TGAME* game, TRect bounds) : TDXTool(game, bounds) {}
+TDXEdit::TDXEdit(TGAME* game, TPanelBox box) : TDXTool(game, box) {}
 
 TDXEdit::~TDXEdit() = default;
 

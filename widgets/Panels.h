@@ -13,7 +13,7 @@ class TStr;
 
 class TDXTable : public TDXTool {
 public:
-    TDXTable(TGAME* game, TRect bounds);
+    TDXTable(TGAME* game, TPanelBox box);
     ~TDXTable() override;
 
     std::vector<std::string> Lines;
@@ -38,8 +38,8 @@ public:
 
 class TDXBkg : public TDXTool {
 public:
-    // Takes the copy of the back surface under the bounds, when the display can draw.
-    TDXBkg(TGAME* game, TRect bounds);
+    // Takes the copy of the back surface under the box, when the display can draw.
+    TDXBkg(TGAME* game, TPanelBox box);
     ~TDXBkg() override;
 
     TDIB Snapshot;
@@ -49,12 +49,12 @@ public:
 
 class TDXEdit : public TDXTool {
 public:
-    TDXEdit(TGAME* game, TRect bounds);
+    TDXEdit(TGAME* game, TPanelBox box);
     ~TDXEdit() override;
 
     std::string OuterPicture = "menu";
     std::string InnerPicture = "console";
-    int32_t Margin = 15;
+    int32_t Margin = NameFieldMargin;
     int32_t CaretPos = 1; // 1-based; the next character goes in before this position
     std::string Text;     // cp1250
     bool Editing = false;

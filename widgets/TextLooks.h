@@ -1,5 +1,5 @@
-// The text tables' looks and places, shared by the table panel and the data builder, which
-// measures every line against the room its table gives it.
+// The text tables' looks, shared by the table panel and the data builder, which measures every
+// line against the room its table gives it (the places are in widgets/Layout.h).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -26,11 +26,3 @@ inline constexpr std::array<TTextLook, 3> TextLooks{{
     {"", "", 0, "Arial", 12, fsBold | fsItalic, "Story"},
     {"hull", "console", 50, "Arial", 12, fsBold | fsItalic, "Story"},
 }};
-
-// Where the text tables are shown, as the panels take them: left, top, width, height.
-inline constexpr TRect InfoTableBounds{240, 0, 400, 480};
-inline constexpr TRect StoryTableBounds{30, 50, 610, 400};
-inline constexpr TRect BriefingTableBounds{0, 0, 640, 480};
-inline constexpr TRect ResearchTableBounds{210, 45, 380, 110};
-// The scroll buttons' column at the right of a table's text area.
-inline constexpr int32_t ScrollColumn = 38;

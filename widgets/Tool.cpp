@@ -1,7 +1,7 @@
 #include "widgets/Tool.h"
 
-TDXTool::TDXTool(TGAME* game, TRect bounds)
-    : Game(game), Left(bounds.Left), Top(bounds.Top), Width(bounds.Right), Height(bounds.Bottom) {}
+TDXTool::TDXTool(TGAME* game, TPanelBox box)
+    : Game(game), Left(box.Left), Top(box.Top), Width(box.Width), Height(box.Height) {}
 
 TDXTool::~TDXTool() {
     Game = nullptr;

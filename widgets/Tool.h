@@ -2,14 +2,13 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/Types.h"
+#include "widgets/Layout.h"
 
 class TGAME;
 
 class TDXTool {
 public:
-    // bounds is read as left, top, width, height: Right carries the width, Bottom the height.
-    TDXTool(TGAME* game, TRect bounds);
+    TDXTool(TGAME* game, TPanelBox box);
     // Virtual so that a panel is freed as its kind and its kind can be asked by dynamic_cast.
     virtual ~TDXTool();
     TDXTool(const TDXTool&) = delete;

@@ -18,12 +18,12 @@ protected:
 };
 
 TEST_F(PanelTest, BoundsAreLeftTopWidthHeight) {
-    TDXTool tool(Game, TRect{170, 120, 300, 60});
+    TDXTool tool(Game, TPanelBox{170, 120, 300, 60});
     EXPECT_EQ(tool.Left, 170);
     EXPECT_EQ(tool.Top, 120);
     EXPECT_EQ(tool.Width, 300);
     EXPECT_EQ(tool.Height, 60);
-    TDXTool* panel = new TDXTable(Game, TRect{30, 50, 610, 400});
+    TDXTool* panel = new TDXTable(Game, StoryTableBox);
     EXPECT_NE(dynamic_cast<TDXTable*>(panel), nullptr);
     EXPECT_EQ(dynamic_cast<TDXBkg*>(panel), nullptr);
     delete panel; // through the base: the table's lines go with it (checked by the sanitizer)
@@ -32,17 +32,17 @@ TEST_F(PanelTest, BoundsAreLeftTopWidthHeight) {
 // The scroll controls of the main menu's two tables, where their pictures and hot boxes lie.
 TEST_F(PanelTest, ScrollControlsOfTheStoryAndInformationTables) {
     struct TCase {
-        TRect Bounds;
+        TPanelBox Box;
         uint8_t Kind;
         TPoint Down, Up;
         TRect Track;
     } cases[] = {
-        {{30, 50, 610, 400}, 1, {602, 412}, {602, 56}, Rect(608, 88, 628, 412)},
-        {{240, 0, 400, 480}, 0, {582, 422}, {582, 26}, Rect(588, 58, 608, 422)},
+        {StoryTableBox, 1, {602, 412}, {602, 56}, Rect(608, 88, 628, 412)},
+        {InfoTableBox, 0, {582, 422}, {582, 26}, Rect(588, 58, 608, 422)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(int(c.Kind));
-        TDXTable table(Game, c.Bounds);
+        TDXTable table(Game, c.Box);
         table.LoadText(c.Kind);
         Clear();
         table.Draw(); // finds that the lines do not fit
@@ -86,7 +86,7 @@ TEST_F(PanelTest, TwentyLinesInSixteenRows) {
     TStr text;
     for (int i = 0; i < 20; ++i)
         text.AddLine("line " + std::to_string(i));
-    TDXTable table(Game, TRect{0, 0, 600, 100});
+    TDXTable table(Game, TPanelBox{0, 0, 600, 100});
     table.OuterPicture = table.InnerPicture = "";
     table.Margin = 0;
     table.Font.Size = 12;
@@ -131,7 +131,7 @@ TEST_F(PanelTest, TwentyLinesInSixteenRows) {
 }
 
 TEST_F(PanelTest, LoadTextOfAMissingTableFailsAfterTheLookIsSet) {
-    TDXTable table(Game, TRect{0, 0, 640, 480});
+    TDXTable table(Game, FullScreenBox);
     table.Lines = {"kept"};
     Game->CommonTexts->Items->Delete(Game->CommonTexts->Items->IndexOf("Info"));
     try {
@@ -148,7 +148,7 @@ TEST_F(PanelTest, LoadTextOfAMissingTableFailsAfterTheLookIsSet) {
 TEST_F(PanelTest, BackgroundSnapshotRedrawsTheSurfaceAsItWas) {
     Form->DxDraw.Surface.Fill(RGB(0, 0, 248));
     Form->DxDraw.Surface.FillRectAdd(Rect(100, 100, 200, 200), RGB(248, 0, 0));
-    TDXBkg bkg(Game, TRect{0, 0, 640, 480});
+    TDXBkg bkg(Game, FullScreenBox);
     Form->DxDraw.Surface.Fill(0);
     bkg.Draw();
     EXPECT_EQ(PixelAt(0, 0), Px(RGB(0, 0, 248)));
@@ -161,7 +161,7 @@ protected:
     void SetUp() override {
         PanelTest::SetUp();
         if (!Game) return;
-        Edit = std::make_unique<TDXEdit>(Game, TRect{170, 120, 300, 60});
+        Edit = std::make_unique<TDXEdit>(Game, NameFieldBox);
     }
     std::unique_ptr<TDXEdit> Edit;
 };

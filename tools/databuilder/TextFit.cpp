@@ -9,6 +9,7 @@
 #include "platform/core/Errors.h"
 #include "tools/databuilder/MenuSource.h"
 #include "tools/databuilder/TextSource.h"
+#include "widgets/Layout.h"
 #include "widgets/TextLooks.h"
 
 namespace {
@@ -32,14 +33,14 @@ struct TTextFit {
 // Each line as wide as the program makes it: the largest figures the catalogue and the
 // settings give, in the font and the room of the place it is drawn.
 constexpr TTextFit GameTextFits[] = {
-    // Banners over the 340-pixel box in the middle of the screen.
-    {GameFace, 24, fsBold, 340, "{Loading}"},
-    {GameFace, 24, fsBold, 340, "{Closing}"},
+    // Banners over the box in the middle of the screen.
+    {GameFace, 24, fsBold, BannerBox.Width, "{Loading}"},
+    {GameFace, 24, fsBold, BannerBox.Width, "{Closing}"},
     // The caption of the story's and the briefing's button, 130 wide less its rim.
     {GameFace, 16, 0, 118, "{Next}"},
-    // The member's name field in its condensed face: 300 wide less its 15-pixel margins.
-    {"PT Sans Narrow Bold", 14, 0, 270, "{FirstMemberName}"},
-    {"PT Sans Narrow Bold", 14, 0, 270, "{SecondMemberName}"},
+    // The member's name field in its condensed face, less its margins.
+    {"PT Sans Narrow Bold", 14, 0, NameFieldBox.Width - 2 * NameFieldMargin, "{FirstMemberName}"},
+    {"PT Sans Narrow Bold", 14, 0, NameFieldBox.Width - 2 * NameFieldMargin, "{SecondMemberName}"},
     // An item's figures inside its 130-pixel box, from 5 pixels in.
     {"Arial CE", 8, fsBold, 125, "{Protection}85"},
     {"Arial CE", 8, fsBold, 125, "{Damage}45"},
@@ -115,17 +116,17 @@ void CheckWidth(const std::string& face, int size, TFontStyles style, const std:
                    " pixels wide; it has room for " + std::to_string(room));
 }
 
-const TTextLook& LookOfTable(const std::string& name, TRect& bounds) {
+const TTextLook& LookOfTable(const std::string& name, TPanelBox& box) {
     const std::string lower = AnsiLowerCase(name);
     if (lower == "story") {
-        bounds = StoryTableBounds;
+        box = StoryTableBox;
         return TextLooks[StoryLook];
     }
     if (lower == "info") {
-        bounds = InfoTableBounds;
+        box = InfoTableBox;
         return TextLooks[InfoLook];
     }
-    bounds = BriefingTableBounds;
+    box = BriefingTableBox;
     return TextLooks[BriefingLook];
 }
 
@@ -184,16 +185,16 @@ void CheckMenuFits(const TMenuSource& menu) {
 }
 
 void CheckTableFits(const TTextSource& table) {
-    TRect bounds;
-    const TTextLook& look = LookOfTable(table.Name, bounds);
+    TPanelBox box;
+    const TTextLook& look = LookOfTable(table.Name, box);
     const TFont font = FontOf(look.Face, look.Size, look.Style);
     // Laid out as the table draws itself: rows from one and a half "M" in, one "H" and a third
     // apart; when they do not all fit, the scroll buttons take the right of the text area.
     const int h = FontHeight(font);
     const int lineHeight = h + h / 3;
     const int m = look.Margin;
-    const int width = bounds.Right;
-    const int height = bounds.Bottom;
+    const int width = box.Width;
+    const int height = box.Height;
     const int visible = lineHeight > 0 ? (height - 2 * m) / lineHeight : 0;
     const int indent = m + static_cast<int>(std::nearbyint(1.5 * MeasureText(font, "M")));
     const bool scrolls = static_cast<int>(table.Lines.size()) > visible;

@@ -19,7 +19,7 @@ engine/            data/ platform/ ingame/Items.h
 widgets/           data/ platform/ app/Game.h
 ingame/            app/ widgets/ engine/ data/ platform/
 app/               ingame/ widgets/ engine/ data/ platform/
-tools/databuilder/ widgets/MenuDef.h widgets/TextLooks.h ingame/Items.h data/ platform/
+tools/databuilder/ widgets/MenuDef.h widgets/TextLooks.h widgets/Layout.h ingame/Items.h data/ platform/
 tools/datatool/    tools/databuilder/ data/ platform/
 tools/runner/      app/ platform/
 fuzz/              engine/Mission.h data/ platform/core/

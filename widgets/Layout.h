@@ -1,0 +1,33 @@
+// Where the panels and banners lie on the 640 x 480 back surface: read by the screens that place
+// them and by the data builder, which measures every text against the room its box gives it.
+#pragma once
+#include <cstdint>
+
+#include "platform/Types.h"
+
+// A panel's place: its left and top edge and its size, in back-surface pixels.
+struct TPanelBox {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+
+// The rectangle a box covers, for drawing.
+constexpr TRect RectOf(TPanelBox box) {
+    return TRect{box.Left, box.Top, box.Left + box.Width, box.Top + box.Height};
+}
+
+inline constexpr TPanelBox FullScreenBox{0, 0, 640, 480};
+// The text tables: information, story, mission briefing and the research entry.
+inline constexpr TPanelBox InfoTableBox{240, 0, 400, 480};
+inline constexpr TPanelBox StoryTableBox{30, 50, 610, 400};
+inline constexpr TPanelBox BriefingTableBox = FullScreenBox;
+inline constexpr TPanelBox ResearchTableBox{210, 45, 380, 110};
+// The scroll buttons' column at the right of a table's text area.
+inline constexpr int32_t ScrollColumn = 38;
+// The member's name field of the equipment screen, its text kept this far from either side.
+inline constexpr TPanelBox NameFieldBox{170, 120, 300, 60};
+inline constexpr int32_t NameFieldMargin = 15;
+// The loading and closing banners, in the middle of the screen.
+inline constexpr TPanelBox BannerBox{150, 200, 340, 80};
