@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # What the real game costs while it runs at its 100 frames per second in a virtual 24-bit X
 # window with its default settings (no Config.ini): the share of one core on the main menu, the
-# base, the mission standing still and the mission walking, side by side with the floor (a bare
-# SDL program that presents a 640 x 480 RGB565 picture every 10 ms through SDL's software
-# renderer) as a ratio; walking again at --scale 3; the peak resident memory of the session and
-# when its first frame and first picture reached the window.
+# base, the mission standing still and the mission walking, and walking again at --scale 3,
+# each beside the floor it is compared with, measured in the same run (bare SDL programs woken
+# every 10 ms, see bench/platform/PresentFloor.cpp): the idle floor (presents nothing) for the
+# still screens, the present floor (a changing 640 x 480 RGB565 picture through SDL's software
+# renderer) for walking, the scaled floor (a changing 1920 x 1440 picture in the window's format
+# copied unscaled) for walking at scale 3. Then the peak resident memory of the session and when
+# its first frame and first picture reached the window.
 #   bench/game/cpu.sh OUT_DIR [TOOLS_DIR]
 # TOOLS_DIR holds present_floor and frame_clock.so (default: OUT_DIR/../bench/platform).
 # Prints one line per figure: measure <TAB> figure <TAB> target <TAB> unit; no target: an empty
@@ -57,11 +60,12 @@ percent() { # PID LABEL
     awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$SECONDS_MEASURED" 'BEGIN { printf "%.2f", 100 * d / hz / s }'
 }
 
-FLOOR=""
-report() { # LABEL PERCENT TARGET [RATIO_TARGET]
-    printf '%s (%% of a core)\t%s\t%s\t%%\n' "$1" "$2" "$3"
-    [ -n "$2" ] && [ -n "$FLOOR" ] &&
-        printf '%s / floor\t%s\t%s\tx\n' "$1" "$(awk -v a="$2" -v b="$FLOOR" 'BEGIN { printf "%.2f", a / b }')" "${4:-}"
+declare -A FLOOR=()
+report() { # LABEL PERCENT FLOOR_NAME RATIO_TARGET
+    printf '%s (%% of a core)\t%s\t\t%%\n' "$1" "$2"
+    local floor=${FLOOR[$3]:-}
+    [ -n "$2" ] && [ -n "$floor" ] &&
+        printf '%s / %s floor\t%s\t%s\tx\n' "$1" "$3" "$(awk -v a="$2" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')" "$4"
 }
 
 # Walks in a square until stopped, so that the view keeps moving.
@@ -70,7 +74,7 @@ walk() {
         for key in Right Down Left Up; do x_hold "$key" 1.5; done
     done
 }
-measure_walking() { # LABEL TARGET [RATIO_TARGET]
+measure_walking() { # LABEL FLOOR_NAME RATIO_TARGET
     walk &
     WALK_PID=$!
     sleep 1
@@ -80,22 +84,27 @@ measure_walking() { # LABEL TARGET [RATIO_TARGET]
     wait "$WALK_PID" 2>/dev/null
     WALK_PID=""
     for key in Right Down Left Up; do xdotool keyup "$key"; done
-    report "$1" "$p" "$2" "${3:-}"
+    report "$1" "$p" "$2" "$3"
 }
 
-# The floor.
-if [ -x "$TOOLS/present_floor" ]; then
-    "$TOOLS/present_floor" >"$WORK/floor.out" 2>&1 &
+# The floors, in the same X server as the game.
+measure_floor() { # NAME DESCRIPTION [present_floor OPTION]
+    "$TOOLS/present_floor" ${3:+"$3"} >"$WORK/floor.out" 2>&1 &
     FLOOR_PID=$!
     sleep 1.5
-    FLOOR=$(percent "$FLOOR_PID" "floor")
+    FLOOR[$1]=$(percent "$FLOOR_PID" "$1 floor")
     kill "$FLOOR_PID"
     wait "$FLOOR_PID" 2>/dev/null
     FLOOR_PID=""
+    printf '%s floor: %s (%% of a core)\t%s\t\t%%\n' "$1" "$2" "${FLOOR[$1]}"
+}
+if [ -x "$TOOLS/present_floor" ]; then
+    measure_floor idle "an SDL window woken every 10 ms, presenting nothing" --idle
+    measure_floor present "SDL software renderer, a changing 640 x 480 RGB565 picture every 10 ms"
+    measure_floor scaled "a changing 1920 x 1440 picture in the window's format copied unscaled every 10 ms" --scaled
 else
     echo "no $TOOLS/present_floor: no floor to compare with" >&2
 fi
-printf 'floor: SDL software renderer, 640 x 480 RGB565 every 10 ms (%% of a core)\t%s\t\t%%\n' "$FLOOR"
 
 x_copy_out "$OUT" "$WORK/game"
 CLOCK=$WORK/frame-times
@@ -108,19 +117,21 @@ if x_start "$WORK/game"; then
     # The pointer rests where no button is, as a player's hand does.
     x_move 620 470
     sleep 1
-    report "main menu" "$(percent "$GAME_PID" "main menu")" 2
-    x_press 320 220 # Nová hra
-    x_press 320 220 # Kampaň: the story
-    x_press 320 448 # Další: the base
+    report "main menu" "$(percent "$GAME_PID" "main menu")" idle 1.25
+    # Each screen waited for, so that a loaded machine measures the screen it names.
+    x_press_screen 320 220 .newgame # Nová hra
+    x_press_screen 320 220 .story   # Kampaň: the story
+    x_press_screen 320 448 .base    # Další: the base
     x_move 632 240
     sleep 1.5
-    report "base" "$(percent "$GAME_PID" "base")" 2
+    report "base" "$(percent "$GAME_PID" "base")" idle 1.25
     x_press 320 109 # Zahájit misi
+    x_await .mission x_has_colour .mission 5 45 120 22 red 15
     x_move 632 240
     sleep 1.5
-    report "mission standing" "$(percent "$GAME_PID" "mission standing")" 3
-    measure_walking "mission walking" 5 0.8
-    awk '/^VmHWM/ { printf "peak resident memory of the windowed session\t%.1f\t40\tMB\n", $2 / 1024 }' \
+    report "mission standing" "$(percent "$GAME_PID" "mission standing")" idle 1.25
+    measure_walking "mission walking" present 0.8
+    awk '/^VmHWM/ { printf "peak resident memory of the windowed session\t%.1f\t32\tMB\n", $2 / 1024 }' \
         "/proc/$GAME_PID/status"
     x_key Escape
     x_wait_exit
@@ -130,8 +141,8 @@ else
     echo "the game did not start" >&2
 fi
 first() { awk -F'\t' -v w="$1" '$1 == w { print $2; exit }' "$CLOCK" 2>/dev/null; }
-printf 'first frame presented after start\t%s\t60\tms\n' "$(first "first frame")"
-printf 'first picture (main menu) presented after start\t%s\t\tms\n' "$(first "first picture")"
+printf 'first frame presented after start\t%s\t\tms\n' "$(first "first frame")"
+printf 'first picture (main menu) presented after start\t%s\t60\tms\n' "$(first "first picture")"
 
 # Scale 3.
 if X_SCALE=3 x_start "$WORK/game" --scale 3; then
@@ -139,11 +150,11 @@ if X_SCALE=3 x_start "$WORK/game" --scale 3; then
     x_go_to_mission
     x_move 632 240
     sleep 1.5
-    measure_walking "mission walking at --scale 3" 12
+    measure_walking "mission walking at --scale 3" scaled 0.8
     X_SCALE=1
     x_key Escape
     x_wait_exit
     x_stop
 else
-    printf 'mission walking at --scale 3 (%% of a core)\t\t12\t%%\n'
+    printf 'mission walking at --scale 3 (%% of a core)\t\t\t%%\n'
 fi
