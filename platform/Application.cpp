@@ -252,17 +252,32 @@ int FrameLoop::RunDueTick(TClock& clock, TDXForm& form, TDXTimer& timer) {
     return 0;
 }
 
+int FrameLoop::UntilNextTick(const TClock& clock) {
+    const uint64_t now = SDL_GetTicks64();
+    return now < clock.NextTick ? static_cast<int>(clock.NextTick - now) : 0;
+}
+
 #ifndef __EMSCRIPTEN__
 void Application::Run(TDXForm& form, TDXTimer& timer) {
     FrameLoop::TClock clock;
     SDL_Event e;
+    // The wait for the next tick reads the window system's events itself: a wait that ends
+    // without one leaves none queued, so the events are read once a tick, not three times.
+    bool pending = true;
     while (!form.Closed()) {
-        FrameLoop::DispatchPending(form);
+        if (pending) FrameLoop::DispatchPending(form);
         if (form.Closed()) break;
-        const int wait = FrameLoop::RunDueTick(clock, form, timer);
+        int wait = FrameLoop::RunDueTick(clock, form, timer);
+        if (form.Closed()) break;
+        // Straight after a tick: an event that came during it ends the wait at once.
+        if (wait == 0) wait = FrameLoop::UntilNextTick(clock);
+        pending = true;
         if (wait == 0) continue;
         // Without ticks due the loop sleeps in the event wait, also while unfocused.
-        if (SDL_WaitEventTimeout(&e, wait)) Dispatch(form, e);
+        if (SDL_WaitEventTimeout(&e, wait))
+            Dispatch(form, e);
+        else
+            pending = false;
     }
 }
 #endif

@@ -20,5 +20,7 @@ void DispatchPending(TDXForm& form);
 // Runs the timer's tick when one is due and returns 0; else the milliseconds until the next is
 // due, or IdleWaitMs while the timer does not tick.
 int RunDueTick(TClock& clock, TDXForm& form, TDXTimer& timer);
+// The milliseconds until the next tick is due after one has run; 0 when it is due now.
+int UntilNextTick(const TClock& clock);
 
 } // namespace FrameLoop
