@@ -8,6 +8,9 @@
 #include "platform/GraphicsProbe.h"
 #include "platform/PlatformState.h"
 #include "platform/Presentation.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Canvas.h"
+#endif
 
 namespace {
 
@@ -26,6 +29,11 @@ bool DirectFormat(const SDL_PixelFormat& format, TWindowFormat& direct) {
         !eightBits(format.Gmask, format.Gshift) || !eightBits(format.Bmask, format.Bshift))
         return false;
     direct = TWindowFormat{4, format.Rshift, format.Gshift, format.Bshift, format.Amask};
+#ifdef __EMSCRIPTEN__
+    // The page's canvas takes the window's pixels as they are, so its unused byte is the
+    // canvas's opaque alpha.
+    direct.SetBits |= ~(format.Rmask | format.Gmask | format.Bmask);
+#endif
     return true;
 }
 
@@ -246,7 +254,12 @@ bool TDXDraw::PresentIntoWindow(bool repeated) {
     }
     impl.PresentAll = false;
     if (rects.empty()) return unchanged;
-    SDL_UpdateWindowSurfaceRects(impl.Window, rects.data(), static_cast<int>(rects.size()));
+#ifdef __EMSCRIPTEN__
+    if (pixels == target)
+        BrowserCanvas::Put(target->pixels, target->w, target->h, target->pitch, impl.LastPresented);
+    else
+#endif
+        SDL_UpdateWindowSurfaceRects(impl.Window, rects.data(), static_cast<int>(rects.size()));
     ++impl.Presented;
     return unchanged;
 }
