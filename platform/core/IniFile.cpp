@@ -291,8 +291,12 @@ void TIniFile::WriteStrings(const std::string& section, const TEntries& entries)
     if (current.State != TState::Read && current.State != TState::Missing) fail();
     for (const auto& [key, value] : entries)
         SetKey(current.Lines, section, key, value);
+    const std::string text = JoinLines(current.Lines);
+    // A file the reader would refuse is never written: it would be ignored at every start and
+    // could not be saved again.
+    if (text.size() > MaxFileBytes) fail();
     RemoveStaleTemporaries(FFileName);
-    if (!ReplaceFile(FFileName, JoinLines(current.Lines))) fail();
+    if (!ReplaceFile(FFileName, text)) fail();
     current.State = TState::Read;
     FRead = std::move(current);
 }

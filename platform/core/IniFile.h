@@ -28,7 +28,8 @@ public:
     // Sets every key of entries in the section, keeping every other line, and replaces the file
     // once, atomically: it is either as it was or holds them all. Temporary files of earlier
     // saves that were cut short are removed. "Unable to write to %s" when the file cannot be
-    // written (also one marked read-only) or was not read whole; it then stays as it was.
+    // written (also one marked read-only), was not read whole or would grow past MaxFileBytes;
+    // it then stays as it was.
     void WriteStrings(const std::string& section, const TEntries& entries);
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, int value);

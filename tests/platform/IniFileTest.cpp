@@ -200,6 +200,33 @@ TEST(IniFile, FilesThatCannotBeReadWholeAreLeftAlone) {
     EXPECT_EQ(TIniFile(file).ReadProblem(), ""); // a missing file is no problem
 }
 
+// A file just under the reader's limit that a save would take past it: the save is refused and
+// the file stays as it was, still read at the next start. One that ends at the limit is written.
+TEST(IniFile, ASaveNeverWritesAFileTheReaderWouldRefuse) {
+    TScratchDir dir;
+    const std::string file = dir.File("Config.ini");
+    const std::string head = "[Settings]\r\nWave=3\r\n";
+    const std::string filler = "; " + std::string(TIniFile::MaxFileBytes - head.size() - 10, 'x');
+    const std::string text = head + filler + "\r\n";
+    ASSERT_LT(text.size(), TIniFile::MaxFileBytes);
+    WriteText(file, text);
+    TIniFile ini(file);
+    ASSERT_EQ(ini.ReadProblem(), "");
+    try {
+        ini.WriteString("Settings", "Name", "a name too long for the room that is left");
+        ADD_FAILURE() << "written";
+    } catch (const EGameError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + file);
+    }
+    EXPECT_EQ(ReadText(file), text);
+    EXPECT_EQ(TIniFile(file).ReadInteger("Settings", "Wave", 7), 3);
+
+    const size_t room = TIniFile::MaxFileBytes - text.size();
+    ini.WriteString("Settings", "N", std::string(room - std::string("N=\r\n").size(), 'n'));
+    EXPECT_EQ(std::filesystem::file_size(file), TIniFile::MaxFileBytes);
+    EXPECT_EQ(TIniFile(file).ReadProblem(), "");
+}
+
 // What saves cut short left beside the file is removed by the next save; nothing else is.
 TEST(IniFile, ASaveRemovesTheTemporariesOfEarlierSaves) {
     TScratchDir dir;
