@@ -6,13 +6,14 @@
 Serves PAGE_FOLDER on 127.0.0.1. A first visit from a Czech browser gets the Czech page; the
 window then takes the sizes of a small and a big screen and of a phone held both ways, and at
 each the whole game is seen and a click at a button's scaled place chooses it, on through the
-new game and the story to the options screen, where the frame-rate switch is turned off. With
-the network switched off and a touch screen, a reload still starts the game with the switch
-kept off; in the mission the touch pad walks and fires, and a hidden page stops its frames.
-?lang=en shows the English menu, the language switch the Czech one again; Escape ends the game
-and a key starts a new one. Nothing of the page's may be said on the console. Prints the time to
-the first main-menu frame and the page's download size. Exit 77: no page was built, or chromium
-or a Python module is missing.
+new game and the story to the options screen, where the frame-rate switch is turned off; the
+sound starts at the first click and is switched off, Alt+Enter goes to full screen and back.
+With the network switched off and a touch screen, a reload still starts the game with the
+frame-rate switch and the sound kept off; in the mission the touch pad walks and fires, and a
+hidden page stops its frames and sound. ?lang=en shows the English menu, the language switch
+the Czech one again; Escape ends the game and a key starts a new one. No error or warning may
+reach the console. Prints the time to the first main-menu frame and the page's download size.
+Exit 77: no page was built, or chromium or a Python module is missing.
 """
 import base64
 import functools
@@ -57,7 +58,7 @@ class Browser:
         sandbox = ["--no-sandbox"] if os.geteuid() == 0 else []
         self.process = subprocess.Popen(
             [CHROMIUM, "--headless=new", *sandbox, "--no-first-run", "--mute-audio",
-             "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required",
+             "--enable-unsafe-swiftshader",
              "--remote-debugging-port=0", f"--user-data-dir={profile}",
              "--window-size=1400,1120", "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -219,6 +220,13 @@ class Page:
         self.mouse("mousePressed", x, y)
         time.sleep(HOLD_S)
         self.mouse("mouseReleased", x, y)
+
+    def click_element(self, element):
+        """A click on one of the page's own controls."""
+        x, y = centre(self.box(element))
+        for kind, buttons in (("mousePressed", 1), ("mouseReleased", 0)):
+            self.browser.call("Input.dispatchMouseEvent", session=True, type=kind, x=x, y=y,
+                              button="left", buttons=buttons, clickCount=1)
 
     def park(self):
         self.mouse("mouseMoved", *PARK)
@@ -425,7 +433,9 @@ def play(page, url, shots):
 
     # Each click at another size, at the button's scaled place.
     at_size(0)
+    check("the sound waits for the player", browser.evaluate("Module.audioContext.state") == "suspended")
     newgame = choose(page, 320, 220, "the new-game menu", main, MENU_CAPTION, 300)  # "Nová hra"
+    browser.poll("Module.audioContext.state === 'running'", "the sound to start at the first click")
     # Alt+Enter, as the game's hint says: the browser's full screen, the game alone in it. (The
     # browser grants it after the player's first click, as there has been by now.)
     page.alt_enter()
@@ -462,6 +472,9 @@ def play(page, url, shots):
     # The worker keeps all of the files or none: the largest there means all are.
     browser.poll("navigator.serviceWorker.controller && caches.match('kelvora.data').then(Boolean)",
                  "the service worker to keep the page's files")
+    # The sound switched off, which the page keeps.
+    page.click_element("sound")
+    browser.poll("Module.audioContext.state === 'suspended'", "the sound to stop")
     browser.offline(True)
     browser.viewport(*SIZES[1][:2], touch=True)
     page.reload()
@@ -472,6 +485,11 @@ def play(page, url, shots):
           count_red(again, FPS_OVERLAY) < 5)
     _, base = walk_to_base(page, again, lambda name, image: keep(name + "_offline", image))
     check("on a touch screen the menus show no pad", page.box("pad") is None)
+    check("the sound stays off, clicks or not", browser.evaluate(
+        "Module.audioContext.state + document.getElementById('sound').textContent")
+        == "suspendedZvuk: vypnutý")
+    page.click_element("sound")
+    browser.poll("Module.audioContext.state === 'running'", "the sound to come on")
     reloaded = choose(page, 320, 285, "the options screen", base)
     check("the options screen shows the switch still off",
           changed(switched, reloaded, FPS_SWITCH) < changed(options, reloaded, FPS_SWITCH))
