@@ -42,7 +42,9 @@ void Frame() {
     }
     if (!form.Closed() || Holding()) return;
     // The closing banner has had its time: the page offers a new game instead of a dead canvas.
+    // The loop is gone, so the page's visibility has nothing left to stop or resume.
     emscripten_cancel_main_loop();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
     EM_ASM({
         if (Module.onGameEnded) Module.onGameEnded();
     });

@@ -146,6 +146,16 @@ class Browser:
         self.call("Network.emulateNetworkConditions", session=True, offline=off, latency=0,
                   downloadThroughput=-1, uploadThroughput=-1)
 
+    def hide_page(self):
+        """Another tab in front of the page."""
+        self.front = self.call("Target.createTarget", url="about:blank")["targetId"]
+        self.poll("document.hidden", "the page to be hidden")
+
+    def show_page(self):
+        self.call("Target.closeTarget", targetId=self.front)
+        self.call("Target.activateTarget", targetId=self.target)
+        self.poll("!document.hidden", "the page to be shown")
+
     def close(self):
         try:
             self.socket.close()
@@ -523,17 +533,15 @@ def play(page, url, shots):
     keep("mission_firing", firing)
     check("a touch on the fire button fires", True)
 
-    # A hidden page: another tab in front.
+    # A hidden page.
     frame = "Browser.mainLoop.currentFrameNumber"
-    other = browser.call("Target.createTarget", url="about:blank")["targetId"]
-    browser.poll("document.hidden", "the page to be hidden")
+    browser.hide_page()
     before = browser.evaluate(frame)
     browser.poll("Module.audioContext.state === 'suspended'", "the sound to stop")
     time.sleep(0.5)
     check("a hidden page draws no frames and plays no sound", browser.evaluate(frame) == before)
-    browser.call("Target.closeTarget", targetId=other)
-    browser.call("Target.activateTarget", targetId=browser.target)
-    browser.poll(f"!document.hidden && {frame} > {before} + 5"
+    browser.show_page()
+    browser.poll(f"{frame} > {before} + 5"
                  " && Module.audioContext.state === 'running'", "the frames and sound to come back")
     check("shown again, the game draws and plays on", True)
 
@@ -563,6 +571,8 @@ def play(page, url, shots):
         " return done(document.getElementById('status').textContent);"
         " if (Date.now() - t > 15000) return done(''); setTimeout(poll, 50); })(); })")
     check("Escape ends with the page asking for a key", "klávesu" in (ended or ""))
+    browser.hide_page()  # the ended game has no frames to stop or resume
+    browser.show_page()
     page.leaving()
     page.key("Space", " ")
     wait_for_menu(page)
