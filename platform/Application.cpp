@@ -29,9 +29,7 @@ namespace {
 // Mappings of more pads, beside SDL's own, in the settings folder.
 constexpr const char* ControllerMappingsFile = "gamecontrollerdb.txt";
 
-bool IsHeadless = true;
 bool SleepEnabled = true;
-void* MainWindowHandle = nullptr;
 
 TShiftState ShiftOf(Uint16 mod) {
     TShiftState shift = 0;
@@ -165,15 +163,8 @@ void TieChildrenToTheGame() {
 
 } // namespace
 
-void PlatformState::SetMainWindow(void* window) {
-    MainWindowHandle = window;
-}
-void* PlatformState::MainWindow() {
-    return MainWindowHandle;
-}
-
 bool Application::Initialize(bool headless, const char* appName) {
-    IsHeadless = headless;
+    PlatformState::SetHeadless(headless);
     // Without SDL's handlers SIGINT and SIGTERM end the program where it is, also inside a
     // message box or a banner's wait, which no event loop would notice.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -226,7 +217,7 @@ void Application::Finalize() {
 }
 
 bool Application::Headless() {
-    return IsHeadless;
+    return PlatformState::Headless();
 }
 
 void FrameLoop::DispatchPending(TDXForm& form) {

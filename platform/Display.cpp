@@ -14,10 +14,6 @@
 
 namespace {
 
-int RequestedScale = 1;
-// The display of the main window, which window events and mouse positions refer to.
-TDXDraw* MainDisplay = nullptr;
-
 // The window's 32-bit format with 8 bits a channel, or 16-bit RGB565; false for any other.
 bool DirectFormat(const SDL_PixelFormat& format, TWindowFormat& direct) {
     if (format.format == SDL_PIXELFORMAT_RGB565) {
@@ -44,20 +40,12 @@ SDL_Rect ToSDL(const TRect& r) {
 } // namespace
 
 void SetDisplayScale(int scale) {
-    RequestedScale =
-        scale == DisplayScaleAuto ? DisplayScaleAuto : std::clamp(scale, 1, MaxDisplayScale);
+    PlatformState::SetRequestedScale(
+        scale == DisplayScaleAuto ? DisplayScaleAuto : std::clamp(scale, 1, MaxDisplayScale));
 }
 
 int DisplayScale() {
-    return RequestedScale;
-}
-
-TPoint PlatformState::WindowToSurface(TPoint window) {
-    return MainDisplay ? MainDisplay->WindowToSurface(window) : window;
-}
-
-void PlatformState::RepaintWindow() {
-    if (MainDisplay) MainDisplay->Repaint();
+    return PlatformState::RequestedScale();
 }
 
 struct TDXDraw::TImpl {
@@ -91,7 +79,7 @@ TDXDraw::TDXDraw(TDXForm* owner, int surfaceWidth, int surfaceHeight)
 TDXDraw::~TDXDraw() {
     Finalize();
     FImpl->FreeStaging();
-    if (MainDisplay == this) MainDisplay = nullptr;
+    if (PlatformState::MainDisplay() == this) PlatformState::SetMainDisplay(nullptr);
 }
 
 void TDXDraw::Initialize() {
@@ -102,7 +90,7 @@ void TDXDraw::Initialize() {
     }
     Finalize();
     FImpl->Window = window;
-    MainDisplay = this;
+    PlatformState::SetMainDisplay(this);
 
     // Desktop full screen with the picture scaled and letterboxed: no mode change, so the
     // switch is quick and the desktop stays as it was.

@@ -1,9 +1,22 @@
 // State that the message loop feeds and the input, mouse and error parts read. Internal to
-// platform/; no SDL types, so that it stays a plain header.
+// platform/; no SDL types, so that it stays a plain header. The program-wide state (headless
+// mode, the main window and its display, the requested scale) lives in PlatformState.cpp; the
+// mouse's and the input devices' own state in Mouse.cpp and Input.cpp.
 #pragma once
 #include "platform/Types.h"
 
+class TDXDraw;
+
 namespace PlatformState {
+// Started for tests and tools: no window, no audio, errors collected.
+void SetHeadless(bool headless);
+bool Headless();
+// The display of the main window, which window events and mouse positions refer to.
+void SetMainDisplay(TDXDraw* display);
+TDXDraw* MainDisplay();
+// The window size the command line asked for (see SetDisplayScale).
+void SetRequestedScale(int scale);
+int RequestedScale();
 // Back-surface pixels; button 0 left, 1 right, 2 middle.
 void SetMousePosition(TPoint position);
 void SetMouseButton(int button, bool down);
