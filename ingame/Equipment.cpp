@@ -69,8 +69,8 @@ void TIngame::DrawEquipment() {
     IGImages->Find("sell").StretchDraw(surface, Rect(165, 10, 215, 110), 0);
     IGImages->Find("buy").StretchDraw(surface, Rect(425, 10, 475, 110), 0);
     const TPictureItem& box = CommonImages->Find("menu");
-    box.StretchDraw(surface, Rect(190, 180, 450, 220), 0);
-    box.StretchDraw(surface, Rect(190, 220, 450, 260), 0);
+    box.StretchDraw(surface, RectOf(FinanceStripBox), 0);
+    box.StretchDraw(surface, RectOf(SelectedStripBox), 0);
     const TPictureItem& bar = CommonImages->Find("scrollbar");
     bar.StretchDraw(surface, Rect(477, 30, 497, 90), 0);
     bar.StretchDraw(surface, Rect(477, 140, 497, 400), 0);

@@ -16,8 +16,6 @@
 namespace {
 
 // The centre strip of the equipment and research screens that the finance and name lines share.
-constexpr int StripLeft = 190;
-constexpr int StripWidth = 260;
 
 } // namespace
 
@@ -66,7 +64,9 @@ void TIngame::DrawSelectionFrame(int button) {
 
 void TIngame::DrawCentredInStrip(int y, const std::string& text) {
     TCanvas& canvas = DxDraw->Canvas;
-    canvas.TextOut(StripLeft + (StripWidth - canvas.TextWidth(text)) / 2, y, text);
+    // The strips share their column.
+    canvas.TextOut(FinanceStripBox.Left + (FinanceStripBox.Width - canvas.TextWidth(text)) / 2, y,
+                   text);
 }
 
 void TIngame::DrawFinanceLine() {

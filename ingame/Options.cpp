@@ -48,11 +48,11 @@ void TIngame::ComposeOptionsBackground() {
     surface.FillRectAdd(Rect(30, 250, 223, 450), RGB(0, 95, 95));
     surface.FillRectAdd(Rect(443, 250, 615, 450), RGB(0, 95, 95));
     const TPictureItem& box = CommonImages->Find("menu");
-    DrawMessageBox(DxDraw, Rect(40, 255, 213, 285), GameText(TGameText::SpeedGroup), box, TitleFace,
+    DrawMessageBox(DxDraw, RectOf(SpeedGroupBox), GameText(TGameText::SpeedGroup), box, TitleFace,
                    Yellow, 14);
-    DrawMessageBox(DxDraw, Rect(453, 255, 605, 285), GameText(TGameText::VolumeGroup), box,
-                   TitleFace, Yellow, 14);
-    DrawMessageBox(DxDraw, Rect(40, 350, 213, 380), GameText(TGameText::DisplayGroup), box,
+    DrawMessageBox(DxDraw, RectOf(VolumeGroupBox), GameText(TGameText::VolumeGroup), box, TitleFace,
+                   Yellow, 14);
+    DrawMessageBox(DxDraw, RectOf(DisplayGroupBox), GameText(TGameText::DisplayGroup), box,
                    TitleFace, Yellow, 14);
 }
 

@@ -29,5 +29,12 @@ inline constexpr int32_t ScrollColumn = 38;
 // The member's name field of the equipment screen, its text kept this far from either side.
 inline constexpr TPanelBox NameFieldBox{170, 120, 300, 60};
 inline constexpr int32_t NameFieldMargin = 15;
+// The equipment screen's strips in one column: the finance line over the selected item's name.
+inline constexpr TPanelBox FinanceStripBox{190, 180, 260, 40};
+inline constexpr TPanelBox SelectedStripBox{190, 220, 260, 40};
+// The options screen's group headings.
+inline constexpr TPanelBox SpeedGroupBox{40, 255, 173, 30};
+inline constexpr TPanelBox VolumeGroupBox{453, 255, 152, 30};
+inline constexpr TPanelBox DisplayGroupBox{40, 350, 173, 30};
 // The loading and closing banners, in the middle of the screen.
 inline constexpr TPanelBox BannerBox{150, 200, 340, 80};

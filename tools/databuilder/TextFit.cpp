@@ -46,19 +46,19 @@ constexpr TTextFit GameTextFits[] = {
     {"Arial CE", 8, fsBold, 125, "{Damage}45"},
     {"Arial CE", 8, fsBold, 125, "{FireRate}10{FireRateUnit}"},
     {"Arial CE", 8, fsBold, 125, "{Price}15000"},
-    // The finance and name lines of the 260-pixel strip.
-    {GameFace, 12, 0, 260, "{Finance}999999{MoneyUnit}"},
-    {GameFace, 10, 0, 260, "{Selected}{Name}"},
-    {GameFace, 10, 0, 260, "{Selected}{NoItem}"},
+    // The finance and name lines of the equipment screen's strips.
+    {GameFace, 12, 0, FinanceStripBox.Width, "{Finance}999999{MoneyUnit}"},
+    {GameFace, 10, 0, SelectedStripBox.Width, "{Selected}{Name}"},
+    {GameFace, 10, 0, SelectedStripBox.Width, "{Selected}{NoItem}"},
     // The research table's lines, clear of its scroll buttons.
     {"Arial CE", 10, 0, 300, "{ExpectedProtection}51 - 119"},
     {"Arial CE", 10, 0, 300, "{ExpectedDamage}27 - 63"},
     {"Arial CE", 10, 0, 300, "{ExpectedPrice}9000 - 21000"},
     {"Arial CE", 10, 0, 300, "{ResearchCost}10000"},
     // The options screen's group boxes, and each label with the value on its line.
-    {GameFace, 14, fsBold, 173, "{SpeedGroup}"},
-    {GameFace, 14, fsBold, 152, "{VolumeGroup}"},
-    {GameFace, 14, fsBold, 173, "{DisplayGroup}"},
+    {GameFace, 14, fsBold, SpeedGroupBox.Width, "{SpeedGroup}"},
+    {GameFace, 14, fsBold, VolumeGroupBox.Width, "{VolumeGroup}"},
+    {GameFace, 14, fsBold, DisplayGroupBox.Width, "{DisplayGroup}"},
     {"Arial Black", 12, fsItalic, 130, "{Movement}  10"},
     {"Arial Black", 12, fsItalic, 130, "{Animation}  10"},
     {"Arial Black", 12, fsItalic, 150, "{Acceleration}  {Off}"},
