@@ -427,7 +427,10 @@ std::vector<uint8_t> EncodeRecording(const TRecording& recording) {
     out.insert(out.end(), header.begin(), header.end());
     TRecordEncoder encoder;
     uint64_t tick = recording.FirstTick;
-    for (size_t i = 0; i < recording.Records.size(); i += BlockRecords) {
+    // A recording whose records were all dropped still says where its ticks begin.
+    const bool emptyAfterDrop = recording.Records.empty() && recording.FirstTick > 0;
+    for (size_t i = 0; i < recording.Records.size() || (i == 0 && emptyAfterDrop);
+         i += BlockRecords) {
         std::vector<uint8_t> payload;
         encoder.Sync(tick, payload);
         for (size_t k = i; k < std::min(i + BlockRecords, recording.Records.size()); ++k) {

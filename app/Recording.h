@@ -35,6 +35,7 @@ struct TRecordingHeader {
     std::optional<std::vector<uint8_t>> SettingsFile;
     // Every data file the game read, in the order it first read them.
     std::vector<TRecordedFile> Files;
+    friend bool operator==(const TRecordingHeader&, const TRecordingHeader&) = default;
 };
 
 // What a tick found before it drew: the pointer, the left button as the last poll left it, and

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/Recording.h"
 #include "data/MapList.h"
 #include "data/MenuList.h"
 #include "data/TextList.h"
@@ -44,6 +45,26 @@ template <class TList> void FuzzList(const uint8_t* data, size_t size) {
     again.LoadFromStream(back);
     Check(again.Items->Count() == items.Count(), "same item count after a round trip");
     Check(Saved(again) == first, "same bytes after a round trip");
+}
+
+// The fields a record of its kind holds in the file.
+bool SameOwnFields(const TRecord& a, const TRecord& b) {
+    if (a.Kind != b.Kind) return false;
+    switch (a.Kind) {
+    case TRecordKind::Tick:
+        return a.Tick == b.Tick;
+    case TRecordKind::Poll:
+        return a.Poll == b.Poll;
+    case TRecordKind::Quiet:
+        return a.Count == b.Count;
+    case TRecordKind::KeyDown:
+        return a.Key == b.Key && a.Shift == b.Shift;
+    case TRecordKind::KeyPress:
+        return a.Char == b.Char;
+    case TRecordKind::Focus:
+        return a.Focused == b.Focused;
+    }
+    return false;
 }
 
 } // namespace
@@ -103,12 +124,31 @@ void RunFuzzInput(TFuzzTarget target, const uint8_t* data, size_t size) {
     }
 }
 
+// A recording that reads is consistent and reads back the same after it is written again. Only
+// each record's own fields are compared: the state a record holds besides them may come from a
+// block's sync, which the new file, split into other blocks, does not repeat.
+void FuzzRecording(const uint8_t* data, size_t size) {
+    const TRecording recording = ReadRecording(std::vector<uint8_t>(data, data + size));
+    if (recording.End)
+        Check(recording.End->Ticks == recording.TickCount(), "the end counts the ticks");
+    const TRecording again = ReadRecording(EncodeRecording(recording));
+    Check(again.FirstTick == recording.FirstTick, "same first tick after a round trip");
+    Check(again.TickCount() == recording.TickCount(), "same ticks after a round trip");
+    Check(again.Header == recording.Header, "same header after a round trip");
+    Check(again.Records.size() == recording.Records.size(), "same records after a round trip");
+    for (size_t i = 0; i < again.Records.size(); ++i) {
+        Check(SameOwnFields(again.Records[i], recording.Records[i]),
+              "every record the same after a round trip");
+    }
+}
+
 TFuzzTarget FuzzTargetByName(std::string_view name) {
     if (name == "menu_list") return FuzzMenuList;
     if (name == "text_list") return FuzzTextList;
     if (name == "map_list") return FuzzMapList;
     if (name == "text_payload") return FuzzTextPayload;
     if (name == "map_payload") return FuzzMapPayload;
+    if (name == "recording") return FuzzRecording;
     return nullptr;
 }
 
@@ -158,5 +198,24 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> FuzzSeeds() {
     std::vector<uint8_t> record(1 + single->Map->Data.size(), 1);
     std::copy(single->Map->Data.begin(), single->Map->Data.end(), record.begin() + 1);
     seeds.emplace_back("map_payload", record);
+
+    // A short game: the pointer moving to a button, a press, quiet ticks, a key and a character.
+    TRecording game;
+    game.Header.ProgramVersion = "0";
+    game.Header.Language = "cs";
+    game.Header.Files = {{"data/com.dgr", 10, 0x1234}};
+    const auto add = [&game](TRecordKind kind) -> TRecord& {
+        game.Records.emplace_back().Kind = kind;
+        return game.Records.back();
+    };
+    for (int i = 0; i < 8; ++i) {
+        add(TRecordKind::Tick).Tick = {{10 * i, 5 * i}, i > 4, 100};
+        add(TRecordKind::Poll).Poll = {static_cast<uint64_t>(i & 3), {10 * i, 5 * i}, i > 4};
+    }
+    add(TRecordKind::Quiet).Count = 40;
+    add(TRecordKind::KeyDown).Key = 27;
+    add(TRecordKind::KeyPress).Char = 'a';
+    game.End = TRecordingEnd{48, 0, 0xABCD};
+    seeds.emplace_back("recording", EncodeRecording(game));
     return seeds;
 }

@@ -15,11 +15,13 @@ void FuzzTextList(const uint8_t* data, size_t size);
 void FuzzMapList(const uint8_t* data, size_t size);
 void FuzzTextPayload(const uint8_t* data, size_t size);
 void FuzzMapPayload(const uint8_t* data, size_t size);
+void FuzzRecording(const uint8_t* data, size_t size);
 
 // Runs the target; the data errors of a reader are expected outcomes.
 void RunFuzzInput(TFuzzTarget target, const uint8_t* data, size_t size);
 
-// The targets by name: "menu_list", "text_list", "map_list", "text_payload", "map_payload".
+// The targets by name: "menu_list", "text_list", "map_list", "text_payload", "map_payload",
+// "recording".
 // Corpus and regression files are named "<target>-<anything>".
 TFuzzTarget FuzzTargetByName(std::string_view name);
 

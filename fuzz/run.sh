@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for SECONDS, JOBS targets at a time (default
-# 2, so that two cores fuzz all nine in about five times SECONDS); fails on any finding.
+# 2, so that two cores fuzz all ten in about five times SECONDS); fails on any finding.
 # Usage: fuzz/run.sh SECONDS [BUILD_DIR [DATA_DIR]]
 #   BUILD_DIR: default build-fuzz beside fuzz/. DATA_DIR: a built data/ folder whose files seed
 #   the loaders' targets (default build-test/out/data); without one they start from nothing.
@@ -12,7 +12,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${2:-$source_dir/build-fuzz}
 data_dir=${3:-$source_dir/build-test/out/data}
 jobs=${FUZZ_JOBS:-2}
-readers="menu_list text_list map_list text_payload map_payload"
+readers="menu_list text_list map_list text_payload map_payload recording"
 loaders="picture_list sound_list profile_file font_check"
 
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DGAME_WERROR=ON \
