@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Replays every recorded game of this folder without a window and checks that each ends on the
+# picture checksums.txt gives for it. A recording refused because the data or the version
+# changed is re-made with record.sh.
+#   tests/replays/replay.sh RUNNER
+set -uo pipefail
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+HERE=$(cd "$(dirname "$0")" && pwd)
+RUNNER=$1
+FAILED=0
+while read -r file picture; do
+    [ -n "$file" ] || continue
+    out=$("$RUNNER" --replay "$HERE/$file" 2>&1)
+    status=$?
+    if [ "$status" -ne 0 ] || ! grep -q "; last picture $picture\$" <<<"$out"; then
+        echo "FAILED: $file (status $status, wanted the last picture $picture):"
+        echo "$out"
+        grep -q "cannot be replayed here" <<<"$out" && echo "(record the fixtures again: tests/replays/record.sh OUT_DIR)"
+        FAILED=1
+    else
+        echo "ok: $file ends on $picture"
+    fi
+done <"$HERE/checksums.txt"
+exit "$FAILED"
