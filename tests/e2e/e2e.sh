@@ -78,7 +78,8 @@ x_copy_out "$OUT" "$GAME"
 # Screenshots of the F12 key go here, not into the pictures folder of whoever runs the test.
 export XDG_PICTURES_DIR=$WORK/pictures
 STEP="start"
-x_start "$GAME" || { fail "the game did not open its window"; exit 1; }
+# The game is recorded, to be replayed at the end.
+x_start "$GAME" --record "$WORK/game.kvr" || { fail "the game did not open its window"; exit 1; }
 x_shot unparked
 park
 check "the pointer is drawn where it was moved" x_await main x_differs unparked main 632 240 8 24 10
@@ -259,6 +260,22 @@ x_wait_exit
 check "the game ends with status 0 (got $GAME_STATUS)" test "$GAME_STATUS" = 0
 check "no sanitizer report and no error message" \
     bash -c "! grep -qE 'ERROR: |runtime error|^error' '$SHOTS/game.out'"
+
+# The recording, replayed without a window and in one, ends on the picture the window showed
+# last before its closing banner; the replay saves no settings over the player's.
+STEP="replay"
+recorded=$(sed -nE 's/.*recorded [0-9]+ ticks into .*; last picture ([0-9a-f]{8})$/\1/p' "$SHOTS/game.out")
+check "the game wrote its recording and said its last picture" test -n "$recorded" -a -s "$WORK/game.kvr"
+(cd "$GAME" && "$OUT/runner" --replay "$WORK/game.kvr") >"$SHOTS/replay.out" 2>&1
+check "runner --replay ends on the window's last picture $recorded" \
+    grep -q "last picture $recorded\$" "$SHOTS/replay.out"
+settings=$(md5sum <"$GAME/Config.ini")
+mv "$SHOTS/game.out" "$SHOTS/recorded-game.out"
+x_start "$GAME" --replay "$WORK/game.kvr" || { fail "the replay did not open its window"; exit 1; }
+X_STEP_TIMEOUT=$((5 * X_STEP_TIMEOUT)) x_wait_exit
+check "the replay in the window ends by itself with status 0 (got $GAME_STATUS)" test "$GAME_STATUS" = 0
+check "on the same picture" grep -q "last picture $recorded\$" "$SHOTS/game.out"
+check "the replay saved no settings" test "$(md5sum <"$GAME/Config.ini")" = "$settings"
 
 # Once more at --scale 2: the window is twice the size, sharp, and a click at a button's
 # scaled place chooses it. With the default settings again, so that the start sees the
