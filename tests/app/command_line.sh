@@ -38,6 +38,9 @@ truncate -s 3000 "$WORK/cut/en/program.dtx"
 mkdir -p "$WORK/data" "$WORK/alone"
 echo "some notes" >"$WORK/data/notes.txt"
 cp "$PROGRAM" "$WORK/alone/kelvora"
+# Recordings that cannot be replayed: one of a later format, one cut short after its start.
+printf 'KELVREC\032\002\000' >"$WORK/later.kvr"
+printf 'KELVREC\032\001\000H\100\000\000\000abcdef' >"$WORK/cut.kvr"
 
 # name | environment | arguments | status | text on stdout | text on stderr
 # (no display: DISPLAY and WAYLAND_DISPLAY gone, no driver asked for)
@@ -67,6 +70,12 @@ help lists the languages|X=1|--help|0|--lang CODE|
 language without a folder|X=1|--lang xx|1||No language "xx"
 damaged language file named|X=1|--data-dir cut --lang en|1||kelvora: $WORK/cut/en/program.dtx: Stream read error at byte 
 no display at all|$NODISPLAY|--window|nonzero||cannot open a window: 
+help names the crash folder|X=1|--help|0|~/.local/state/kelvora/|
+record and replay at once|X=1|--record a.kvr --replay b.kvr|2||--record and --replay do not go together
+replay of a missing file|X=1|--replay none.kvr|2||kelvora: none.kvr: cannot be read
+replay of a file that is no recording|X=1|--replay data/notes.txt|2||data/notes.txt: not a recording of the game
+replay of a later format|X=1|--replay later.kvr|2||later.kvr: recorded in format version 2; this program reads version 1
+replay of a cut recording|X=1|--replay cut.kvr|2||cut.kvr: cut short at byte 10: the block needs 73 bytes, the file has 11 left
 TABLE
 
 # (Without a display: the program ends right after it has looked.)
