@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <list>
 #include <map>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 
@@ -136,6 +137,7 @@ struct TTextState {
     std::unordered_map<TTextKey, std::list<TCachedText>::iterator, TTextKeyHash, TTextKeyEqual>
         TextIndex;
     size_t TextBytes = 0;
+    std::set<std::string> NotedFaceFiles;
 
     ~TTextState() {
         for (auto& [key, font] : Fonts)
@@ -218,6 +220,18 @@ int PixelSize(int points) {
     return static_cast<int>(std::clamp<int64_t>(pixels, 1, 1000));
 }
 
+// A system font draws the pictures as much as the data files do: a watch of the data files (a
+// recording) is told of it too, once. The game's own fonts were told of as they were read.
+void NoteFaceFile(const std::string& file) {
+    TTextState& s = State();
+    if (!DataFileReadsWatched() || !s.NotedFaceFiles.insert(file).second) return;
+    for (const TRegisteredFont& own : s.Registered)
+        if (own.File == file) return;
+    std::vector<uint8_t> bytes;
+    if (ReadRegularFile(file, MaxDataFileBytes, bytes) == TFileRead::Ok)
+        NoteDataFileRead(file, bytes);
+}
+
 TOpenFont OpenFontUncached(const TFont& font) {
     TTextState& s = State();
     const TFace& face = ResolveFace(font.Name, font.Style & fsBold, font.Style & fsItalic);
@@ -226,6 +240,7 @@ TOpenFont OpenFontUncached(const TFont& font) {
     auto found = s.Fonts.find(key);
     if (found != s.Fonts.end()) return found->second;
     if (!s.TtfReady) s.TtfReady = TTF_Init() == 0;
+    NoteFaceFile(face.File);
     TTF_Font* opened = nullptr;
     if (s.TtfReady) {
         opened = TTF_OpenFontIndex(face.File.c_str(), key.PixelSize, face.Index);

@@ -18,6 +18,10 @@ void WatchDataFileReads(TDataReadWatch watch) {
     DataReadWatch = watch;
 }
 
+bool DataFileReadsWatched() {
+    return DataReadWatch != nullptr;
+}
+
 void NoteDataFileRead(const std::string& dataName, const std::vector<uint8_t>& bytes) {
     if (DataReadWatch) DataReadWatch(dataName, bytes);
 }

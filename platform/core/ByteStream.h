@@ -26,6 +26,7 @@ void ReadingFile(const std::string& dataName, const std::function<void()>& read,
 // Told of every data file read whole, with its bytes (a recording lists them); none by default.
 using TDataReadWatch = void (*)(const std::string& dataName, const std::vector<uint8_t>& bytes);
 void WatchDataFileReads(TDataReadWatch watch);
+bool DataFileReadsWatched();
 void NoteDataFileRead(const std::string& dataName, const std::vector<uint8_t>& bytes);
 // Written through a temporary file and renamed over the target; "Cannot create file %s".
 void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes);
