@@ -555,8 +555,7 @@ def play(page, url, shots):
     check("?lang=en shows the English main menu",
           changed(again, english, MENU) > 1000)
     page.leaving()
-    browser.evaluate("(() => { const list = document.getElementById('language');"
-                     " list.value = 'cs'; list.dispatchEvent(new Event('change')); })()")
+    page.click_element("language-cs")
     czech, _ = wait_for_menu(page)
     keep("main_switched", czech)
     check("the switch gives the Czech page and menu again",

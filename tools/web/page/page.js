@@ -36,7 +36,7 @@
   var fire = byId('fire');
   var soundButton = byId('sound');
   var fullScreenButton = byId('fullscreen');
-  var languageList = byId('language');
+  var languages = byId('languages');
   var ignore = function () {};
 
   // The browser's storage may be refused (private windows, settings): then nothing is kept.
@@ -94,20 +94,26 @@
     fullScreenButton.textContent = text(document.fullscreenElement ? 'leaveFullScreen' : 'fullScreen');
   };
 
+  // One button per language rather than a list: a list keeps the keys after a click, and the
+  // arrow keys meant for walking would change the language.
   build.languages.forEach(function (code) {
-    var option = document.createElement('option');
-    option.value = code;
-    option.textContent = PageTexts[code] ? PageTexts[code].name : code;
-    languageList.appendChild(option);
-  });
-  languageList.value = language;
-  // The game reads its language at start: a new choice starts the page again, without the
-  // ?lang= that would override it.
-  languageList.addEventListener('change', function () {
-    stored.set(LANGUAGE_KEY, languageList.value);
-    var url = new URL(location.href);
-    url.searchParams.delete('lang');
-    location.replace(url.href);
+    var button = document.createElement('button');
+    button.type = 'button';
+    button.id = 'language-' + code;
+    button.textContent = code.replace('_', '-').toUpperCase();
+    button.title = PageTexts[code] ? PageTexts[code].name : code;
+    button.lang = code.replace('_', '-');
+    button.setAttribute('aria-pressed', String(code === language));
+    // The game reads its language at start: a new choice starts the page again, without the
+    // ?lang= that would override it.
+    button.addEventListener('click', function () {
+      if (code === language) return;
+      stored.set(LANGUAGE_KEY, code);
+      var url = new URL(location.href);
+      url.searchParams.delete('lang');
+      location.replace(url.href);
+    });
+    languages.appendChild(button);
   });
 
   // --- The picture: the largest whole-number scale that fits, else the largest that keeps its
