@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The signals that stop a game from outside: a recording asked for is written before it ends.
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr size_t PathBytes = 4096;
 constexpr int64_t SecondsPerDay = 86400;
 
@@ -66,6 +68,12 @@ const char* SignalName(int signal) {
         return "SIGILL";
     case SIGABRT:
         return "SIGABRT";
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
     default:
         return "a fatal signal";
     }
@@ -153,7 +161,19 @@ void OnFatalSignal(int signal) {
     raise(signal);
 }
 
-void Install() {
+void OnStopSignal(int signal) {
+    TText text;
+    text.Add(ProgramName).Add(": ").Add(SignalName(signal)).Add(" during tick ");
+    text.Number(Recorder->Ticks());
+    if (WriteRecording(AlsoTo, signal))
+        text.Add("; the game so far is recorded in ").Add(AlsoTo).Add("\n");
+    else
+        text.Add("; the recording could not be written to ").Add(AlsoTo).Add("\n");
+    Say(text);
+    raise(signal);
+}
+
+template <size_t N> void Install(void (*handler)(int), const int (&signals)[N]) {
 #ifndef __EMSCRIPTEN__
     // The browser has no alternate signal stack: its faults end the page's script, not in signals.
     stack_t stack{};
@@ -162,10 +182,10 @@ void Install() {
     sigaltstack(&stack, nullptr);
 #endif
     struct sigaction action {};
-    action.sa_handler = OnFatalSignal;
+    action.sa_handler = handler;
     action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (const int signal : FatalSignals)
+    for (const int signal : signals)
         sigaction(signal, &action, nullptr);
 }
 
@@ -194,11 +214,12 @@ void CrashRecording::Arm(const TGameRecorder& recorder, const std::string& alsoT
     if (localtime_r(&now, &local)) UtcOffsetSeconds = local.tm_gmtoff;
     Recorder = &recorder;
     Replay = nullptr;
-    Install();
+    Install(OnFatalSignal, FatalSignals);
+    if (AlsoTo[0]) Install(OnStopSignal, StopSignals);
 }
 
 void CrashRecording::ArmForReplay(const TGameReplay& replay) {
     Recorder = nullptr;
     Replay = &replay;
-    Install();
+    Install(OnFatalSignal, FatalSignals);
 }

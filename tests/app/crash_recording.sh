@@ -2,7 +2,8 @@
 # A crash at a chosen tick (Ctrl+F11, a hook of test builds, ends the next tick by SIGSEGV)
 # leaves its recording in the crash folder, named by the time, with the path and the replay
 # command on standard error; replaying the recording reaches the same tick and the same crash.
-# A game that ends without a crash leaves nothing there.
+# A game that ends without a crash leaves nothing there; one stopped by SIGTERM writes the
+# recording asked for with --record.
 #   tests/app/crash_recording.sh RUNNER
 set -uo pipefail
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp}
@@ -51,6 +52,27 @@ for where in "XDG_STATE_HOME=$WORK/state|$WORK/state/kelvora" \
     grep -qF "SIGSEGV during tick $tick of the replay" "$WORK/err" ||
         { fail "$setting: the replay did not crash during tick $tick"; cat "$WORK/out" "$WORK/err"; }
 done
+
+# A recording asked for is written when SIGTERM stops the game: the script comes through a pipe
+# held open, so that the game waits for its next line after 50 ticks.
+mkfifo "$WORK/script"
+XDG_STATE_HOME=$WORK/stopped "$RUNNER" --record "$WORK/stopped.kvr" - <"$WORK/script" \
+    >"$WORK/out" 2>"$WORK/err" &
+runner=$!
+exec 3>"$WORK/script"
+printf 'wait 50\nshot %s\n' "$WORK/ready.png" >&3
+for _ in $(seq 1 600); do [ -s "$WORK/ready.png" ] && break; sleep 0.1; done
+kill -TERM "$runner"
+wait "$runner"
+status=$?
+exec 3>&-
+[ "$status" -eq $((128 + 15)) ] || fail "the stopped game ended with $status, not by SIGTERM"
+grep -qF "SIGTERM during tick 50; the game so far is recorded in $WORK/stopped.kvr" "$WORK/err" ||
+    fail "standard error does not say where the stopped game is: $(cat "$WORK/err")"
+"$RUNNER" --replay "$WORK/stopped.kvr" >"$WORK/out" 2>&1 || fail "the stopped game's replay failed"
+grep -qF "replayed 50 of 50 ticks" "$WORK/out" && grep -qF "stopped by signal 15 during tick 50" "$WORK/out" ||
+    fail "the stopped game's replay: $(cat "$WORK/out")"
+[ -z "$(ls -A "$WORK/stopped/kelvora" 2>/dev/null)" ] || fail "SIGTERM left a crash recording"
 
 # Without the crash the folder stays empty.
 printf 'wait 50\nkey Escape\nexpect-exit 0\n' >"$WORK/calm.txt"

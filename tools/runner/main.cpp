@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
                                               : TGameRecorder::RequestedRecordingBytes);
     if (replayFile.empty()) {
         WatchDataReads(&recorder);
-        CrashRecording::Arm(recorder, "");
+        CrashRecording::Arm(recorder, recordFile);
     }
     int status = 2;
     try {
