@@ -159,6 +159,7 @@
   // --- Full screen: the button, and Alt+Enter as the game's hint says; the game itself never
   // sees that key, as only the page may ask the browser.
   var toggleFullScreen = function () {
+    if (!document.fullscreenEnabled) return; // some phones' browsers have none for pages
     if (document.fullscreenElement) document.exitFullscreen().catch(ignore);
     else document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(ignore);
   };
