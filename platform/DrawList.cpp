@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "platform/Canvas.h"
 #include "platform/DIB.h"
@@ -165,7 +166,8 @@ bool TDrawList::EndFrame() {
         SetHolding(false);
     } else {
         if (FHolding) DrawHeld();
-        FLast = std::move(FCurrent);
+        // Swapped, so that both lists keep their room from frame to frame.
+        std::swap(FLast, FCurrent);
     }
     FCurrent.clear();
     FEndedIncomplete = FIncomplete;

@@ -7,9 +7,11 @@
 #include <algorithm>
 
 #include "platform/Application.h"
+#include "platform/Display.h"
 #include "platform/Form.h"
 #include "platform/FrameLoop.h"
 #include "platform/PlatformState.h"
+#include "platform/Timer.h"
 
 namespace {
 
@@ -19,8 +21,35 @@ struct TBrowserLoop {
     FrameLoop::TClock Clock;
     uint64_t HoldUntil = 0;
     bool Ticked = false;
+    // Frames in a row whose ticks put nothing on the canvas, and whether the loop runs on a
+    // timer instead of the animation frames.
+    int StillFrames = 0;
+    bool OnTimer = false;
 };
 TBrowserLoop Loop;
+
+// Frames without a change before the loop leaves the animation frames, which make the browser
+// compose the page each time, for a timer at the tick's interval.
+constexpr int StillFramesBeforeTimer = 10;
+
+uint64_t Presented() {
+    const TDXDraw* display = PlatformState::MainDisplay();
+    return display ? display->PresentCount() : 0;
+}
+
+// A still picture needs the ticks but no animation frames; a changing one is shown with the
+// browser's animation frames.
+void ChooseTiming(bool presented) {
+    Loop.StillFrames = presented ? 0 : std::min(Loop.StillFrames + 1, StillFramesBeforeTimer);
+    const bool onTimer = Loop.StillFrames >= StillFramesBeforeTimer;
+    if (onTimer == Loop.OnTimer) return;
+    Loop.OnTimer = onTimer;
+    if (onTimer)
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
+                                        static_cast<int>(Loop.Timer->Interval));
+    else
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
 
 bool Holding() {
     return SDL_GetTicks64() < Loop.HoldUntil;
@@ -30,6 +59,7 @@ bool Holding() {
 void Frame() {
     if (Holding()) return;
     TDXForm& form = *Loop.Form;
+    const uint64_t presented = Presented();
     FrameLoop::DispatchPending(form);
     while (!form.Closed() && !Holding() &&
            FrameLoop::RunDueTick(Loop.Clock, form, *Loop.Timer) == 0) {
@@ -40,6 +70,7 @@ void Frame() {
         }
         FrameLoop::DispatchPending(form);
     }
+    ChooseTiming(Presented() != presented);
     if (!form.Closed() || Holding()) return;
     // The closing banner has had its time: the page offers a new game instead of a dead canvas.
     // The loop is gone, so the page's visibility has nothing left to stop or resume.

@@ -36,7 +36,7 @@ SDL.h              platform/ !platform/core/ tests/platform/ bench/platform/
 SDL_*              platform/ !platform/core/ tests/platform/ bench/platform/
 fontconfig/*       platform/ !platform/core/
 ft2build.h         platform/ !platform/core/
-emscripten*        platform/ !platform/core/
+emscripten*        platform/ !platform/core/ bench/platform/
 png.h              platform/ !platform/core/
 pngconf.h          platform/ !platform/core/
 jpeglib.h          platform/ !platform/core/
