@@ -9,11 +9,11 @@ each the whole game is seen and a click at a button's scaled place chooses it, o
 new game and the story to the options screen, where the frame-rate switch is turned off; the
 sound starts at the first click and is switched off, Alt+Enter goes to full screen and back.
 With the network switched off and a touch screen, a reload still starts the game with the
-frame-rate switch and the sound kept off; in the mission the touch pad walks and fires, and a
-hidden page stops its frames and sound. ?lang=en shows the English menu, the language switch
-the Czech one again; Escape ends the game and a key starts a new one. No error or warning may
-reach the console. Prints the time to the first main-menu frame and the page's download size.
-Exit 77: no page was built, or chromium or a Python module is missing.
+frame-rate switch and the sound kept off; a tap starts the mission, where the touch pad walks
+and fires, and a hidden page stops its frames and sound. ?lang=en shows the English menu, the
+language switch the Czech one again; Escape ends the game and a key starts a new one. No error
+or warning may reach the console. Prints the time to the first main-menu frame and the page's
+download size. Exit 77: no page was built, or chromium or a Python module is missing.
 """
 import base64
 import functools
@@ -250,6 +250,13 @@ class Page:
         for kind in ("rawKeyDown", "keyUp"):
             self.browser.call("Input.dispatchKeyEvent", session=True, type=kind, code="Enter",
                               key="Enter", modifiers=1, windowsVirtualKeyCode=13)
+
+    def tap(self, x, y):
+        """A finger on the canvas at x, y in game pixels, held as long as a click."""
+        left, top, width, height = self.canvas_box()
+        self.finger((left + (x + 0.5) * width / GAME_WIDTH, top + (y + 0.5) * height / GAME_HEIGHT))
+        time.sleep(POINT_S + HOLD_S)
+        self.finger(None)
 
     def key(self, code, key):
         for kind in ("rawKeyDown", "keyUp"):
@@ -506,7 +513,8 @@ def play(page, url, shots):
     base = choose(page, 320, 428, "the base again", reloaded)
 
     # The mission by touch: the pad beside the picture walks, the button beside it fires.
-    page.press(320, 109)  # "Zahájit misi"; the mission's enemies never let it stand still
+    # A tap in the menus is a click: "Zahájit misi". The mission's enemies never let it stand still.
+    page.tap(320, 109)
     wait_for_change(page, "the mission", base)
     page.park()
     browser.poll("!document.getElementById('pad').hidden", "the touch pad")
