@@ -26,7 +26,7 @@ var PageTexts = {
     soundOff: 'Sound: off',
     fullScreen: 'Full screen',
     leaveFullScreen: 'Leave full screen',
-    help: 'Mouse: menus and shop · arrows or H J K L: walk · Z or Space: fire · ' +
+    help: 'Mouse: menus and armoury · arrows or H J K L: walk · Z or Space: fire · ' +
           'Alt+Enter: full screen · Esc: quit',
     loading: 'Loading…',
     again: 'Press a key for a new game',
@@ -43,7 +43,7 @@ var PageTexts = {
     soundOff: 'Zvuk: vypnutý',
     fullScreen: 'Celá obrazovka',
     leaveFullScreen: 'Späť do okna',
-    help: 'Myš: ponuky a obchod · šípky alebo H J K L: chôdza · Z alebo medzerník: streľba · ' +
+    help: 'Myš: ponuky a zbrojnica · šípky alebo H J K L: chôdza · Z alebo medzerník: streľba · ' +
           'Alt+Enter: celá obrazovka · Esc: koniec',
     loading: 'Načítava sa…',
     again: 'Stlačte kláves pre novú hru',
@@ -60,7 +60,7 @@ var PageTexts = {
     soundOff: 'Dźwięk: wyłączony',
     fullScreen: 'Pełny ekran',
     leaveFullScreen: 'Wróć do okna',
-    help: 'Mysz: menu i sklep · strzałki lub H J K L: chód · Z lub spacja: strzał · ' +
+    help: 'Mysz: menu i zbrojownia · strzałki lub H J K L: chód · Z lub spacja: strzał · ' +
           'Alt+Enter: pełny ekran · Esc: koniec',
     loading: 'Wczytywanie…',
     again: 'Naciśnij klawisz, aby zacząć nową grę',
@@ -77,10 +77,10 @@ var PageTexts = {
     soundOff: 'Ton: aus',
     fullScreen: 'Vollbild',
     leaveFullScreen: 'Vollbild verlassen',
-    help: 'Maus: Menüs und Laden · Pfeiltasten oder H J K L: gehen · Z oder Leertaste: ' +
+    help: 'Maus: Menüs und Waffenkammer · Pfeiltasten oder H J K L: gehen · Z oder Leertaste: ' +
           'schießen · Alt+Enter: Vollbild · Esc: beenden',
     loading: 'Wird geladen…',
-    again: 'Eine Taste drücken für ein neues Spiel',
+    again: 'Für ein neues Spiel eine Taste drücken',
     failed: 'Das Spiel konnte nicht gestartet werden',
     version: 'Version',
     walk: 'Gehen',
