@@ -12,6 +12,8 @@ namespace fs = std::filesystem;
 void GameTest::SetUp() {
     EnsureHeadless();
     TakeReportedErrors();
+    // The last case's message is not "the same again": this case sees it reported.
+    NoteErrorFreeTick();
     if (FUseBuiltData) {
         if (!HaveBuiltData()) GTEST_SKIP() << "no built data folder in " << fs::current_path();
     } else {
