@@ -24,15 +24,24 @@ std::vector<std::string> TableLines(const TTextList& list, const char* name) {
 
 } // namespace
 
+std::string LanguageProblem(const std::string& code) {
+    if (code.empty() || code == CzechLanguage) return {};
+    // One folder name, so that the code cannot reach outside the data folder.
+    if (code.find_first_of("/\\.") != std::string::npos)
+        return "No language \"" + code + "\": the name is refused, a language is one folder's name";
+    const std::string folder = Locations::DataPath("data/") + code;
+    if (!Locations::IsFolder(folder))
+        return "No language \"" + code + "\": there is no folder " + folder;
+    return {};
+}
+
 void UseLanguage(const std::string& code) {
     UseCzechGameTexts();
     UseCatalogueItemNames();
     Locations::UseLanguageFolder("");
     if (code.empty() || code == CzechLanguage) return;
-    // One folder name, so that the code cannot reach outside the data folder.
+    if (const std::string problem = LanguageProblem(code); !problem.empty()) RaiseError(problem);
     const std::string folder = Locations::DataPath("data/") + code;
-    if (code.find_first_of("/\\.") != std::string::npos || !Locations::IsFolder(folder))
-        RaiseError("No language \"" + code + "\": there is no folder " + folder);
     // Its own texts and item names make the edition: without them the folder is refused (with
     // the file's message) rather than played half in Czech, and Czech stays.
     TTextList list;

@@ -10,3 +10,6 @@ inline constexpr const char* CzechLanguage = "cs";
 // program texts and item names (its program.dtx), which replace the Czech ones. Raises an error
 // for a language without a folder or without that file, and keeps Czech then.
 void UseLanguage(const std::string& code);
+// Why the code names no language the data folder has ("" when it names one): a name that is
+// not one folder's is refused, and one without its folder is said to have none.
+std::string LanguageProblem(const std::string& code);

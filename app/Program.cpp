@@ -37,6 +37,11 @@ template <typename P, typename F> int RunWindow(bool fullScreen, P&& prepare, F&
 }
 
 int Play(const TStartOptions& start) {
+    // A language that is not there is a command line the program cannot use.
+    if (const std::string problem = LanguageProblem(start.Language); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", ProgramName, Cp1250ToUtf8(problem).c_str());
+        return UsageExitCode;
+    }
     TGameRecorder recorder(StartHeader(start.Language, start.FullScreen),
                            start.RecordFile.empty() ? TGameRecorder::CrashRecordingBytes
                                                     : TGameRecorder::RequestedRecordingBytes);

@@ -109,12 +109,12 @@ std::string ScreenshotName(std::time_t when) {
 }
 
 bool SaveScreenshot(const TSurface& surface) {
+    const std::string folder = ScreenshotFolder();
+    if (folder.empty()) {
+        std::cerr << "Screenshot not saved: neither XDG_PICTURES_DIR nor HOME is set\n";
+        return false;
+    }
     try {
-        const std::string folder = ScreenshotFolder();
-        if (folder.empty()) {
-            std::cerr << "Screenshot not saved: neither XDG_PICTURES_DIR nor HOME is set\n";
-            return false;
-        }
         fs::create_directories(folder);
         const std::string name = ScreenshotName(std::time(nullptr));
         fs::path file = fs::path(folder) / name;
@@ -126,8 +126,11 @@ bool SaveScreenshot(const TSurface& surface) {
         WriteWholeFile(file.string(), EncodePng(ScreenArea(surface)));
         std::cerr << "Screenshot saved: " << file.string() << "\n";
         return true;
+    } catch (const fs::filesystem_error& e) {
+        // One line naming the folder; the library's own text repeats paths in brackets.
+        std::cerr << "Screenshot not saved in " << folder << ": " << e.code().message() << "\n";
     } catch (const std::exception& e) {
-        std::cerr << "Screenshot not saved: " << e.what() << "\n";
+        std::cerr << "Screenshot not saved in " << folder << ": " << e.what() << "\n";
     }
     return false;
 }

@@ -185,7 +185,7 @@ bool Application::Initialize(bool headless, const char* appName) {
         std::string visible;
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
             const std::string driver = SDL_GetVideoDriver(i);
-            if (driver == "offscreen" || driver == "dummy") continue;
+            if (PlatformState::DrawsNowhere(driver)) continue;
             visible += (visible.empty() ? "" : ",") + driver;
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, visible.c_str());
@@ -200,7 +200,14 @@ bool Application::Initialize(bool headless, const char* appName) {
     // that a machine without a graphics card would emulate at great cost.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot open a window: %s", SDL_GetError());
+        // SDL's own words for a missing display name none of what the user can set.
+        const auto unset = [](const char* name) {
+            const char* value = SDL_getenv(name);
+            return !value || !*value;
+        };
+        const bool noDisplay = unset("DISPLAY") && unset("WAYLAND_DISPLAY");
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot open a window: %s",
+                     noDisplay ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : SDL_GetError());
         return false;
     }
     // Controllers are optional: a machine without joystick support still plays by keyboard.
@@ -218,6 +225,11 @@ void Application::Finalize() {
 
 bool Application::Headless() {
     return PlatformState::Headless();
+}
+
+std::string Application::MessagePrefix() {
+    const char* name = SDL_GetHint(SDL_HINT_APP_NAME);
+    return name ? std::string(name) + ": " : std::string();
 }
 
 void FrameLoop::DispatchPending(TDXForm& form) {

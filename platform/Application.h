@@ -12,6 +12,8 @@ namespace Application {
 bool Initialize(bool headless, const char* appName = nullptr);
 void Finalize();
 bool Headless();
+// "APPNAME: " before a message on standard error, as Initialize was given it; "" without one.
+std::string MessagePrefix();
 // Runs until the form is closed: events to the form, timer ticks at its interval while the
 // window has the focus; waits without burning CPU.
 void Run(TDXForm& form, TDXTimer& timer);

@@ -26,11 +26,9 @@ void Report(const std::string& message, const std::string& logLine) {
     if (LastMessage == message) return;
     LastMessage = message;
     const std::string utf8 = Cp1250ToUtf8(message);
-    if (!logLine.empty()) {
-        const char* program = SDL_GetHint(SDL_HINT_APP_NAME);
-        std::fprintf(stderr, "%s%s%s\n", program ? program : "", program ? ": " : "",
+    if (!logLine.empty())
+        std::fprintf(stderr, "%s%s\n", Application::MessagePrefix().c_str(),
                      Cp1250ToUtf8(logLine).c_str());
-    }
     auto* window = static_cast<SDL_Window*>(PlatformState::MainWindow());
     if (Application::Headless() || !window) {
         Reported.push_back(message);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/Application.h"
 #include "platform/Display.h"
@@ -17,16 +18,28 @@ namespace {
 // Room for the frame and title bar that a desktop draws around the client area.
 constexpr int FrameAllowance = 48;
 
-// The asked scale; for the automatic one, the largest at which the window fits in the usable
-// area of the desktop it opens on.
+// The asked scale, or the largest at which the window fits in the usable area of the desktop it
+// opens on: for the automatic one (with room for the window's frame), and for one asked whose
+// picture alone would not fit (said on stderr).
 int ResolveScale(int clientWidth, int clientHeight) {
     const int requested = DisplayScale();
-    if (requested != DisplayScaleAuto) return requested;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    const int fitting = LargestFittingScale(clientWidth, clientHeight, usable.w - FrameAllowance,
-                                            usable.h - FrameAllowance);
-    return std::clamp(fitting, 1, MaxDisplayScale);
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        return requested == DisplayScaleAuto ? 1 : requested;
+    const auto fitting = [&](int allowance) {
+        return std::clamp(LargestFittingScale(clientWidth, clientHeight, usable.w - allowance,
+                                              usable.h - allowance),
+                          1, MaxDisplayScale);
+    };
+    if (requested == DisplayScaleAuto) return fitting(FrameAllowance);
+    // Windows that draw into memory have no desktop to run out of.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const int largest = fitting(0);
+    if (requested <= largest || (driver && PlatformState::DrawsNowhere(driver))) return requested;
+    std::fprintf(stderr,
+                 "%s--scale %d does not fit the desktop's %d x %d: the window has scale %d\n",
+                 Application::MessagePrefix().c_str(), requested, usable.w, usable.h, largest);
+    return largest;
 }
 
 } // namespace

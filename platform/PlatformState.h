@@ -3,6 +3,8 @@
 // mode, the main window and its display, the requested scale) lives in PlatformState.cpp; the
 // mouse's and the input devices' own state in Mouse.cpp and Input.cpp.
 #pragma once
+#include <string_view>
+
 #include "platform/Types.h"
 
 class TDXDraw;
@@ -17,6 +19,10 @@ TDXDraw* MainDisplay();
 // The window size the command line asked for (see SetDisplayScale).
 void SetRequestedScale(int scale);
 int RequestedScale();
+// SDL's video drivers whose windows are pixels in memory, shown on no display.
+inline bool DrawsNowhere(std::string_view videoDriver) {
+    return videoDriver == "offscreen" || videoDriver == "dummy";
+}
 // Back-surface pixels; button 0 left, 1 right, 2 middle.
 void SetMousePosition(TPoint position);
 void SetMouseButton(int button, bool down);

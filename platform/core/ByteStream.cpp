@@ -30,7 +30,8 @@ TFileRead ReadRegularFile(const std::string& fileName, size_t maxBytes,
                           std::vector<uint8_t>& bytes) {
     bytes.clear();
     const int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? TFileRead::Missing : TFileRead::Failed;
+    // A path through a regular file (ENOTDIR) leads to no file either.
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? TFileRead::Missing : TFileRead::Failed;
     const auto done = [fd](TFileRead result) {
         close(fd);
         return result;

@@ -174,7 +174,7 @@ TEST_F(ScreenshotTest, AFolderThatCannotBeMadeIsReportedAndTheGameGoesOn) {
     testing::internal::CaptureStderr();
     PressF12();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("Screenshot not saved: "), std::string::npos) << said;
+    EXPECT_EQ(said, "Screenshot not saved in " + blocker + "/shots: Not a directory\n");
     EXPECT_TRUE(TakeReportedErrors().empty());
     EXPECT_FALSE(Form->Closed());
     Frame();

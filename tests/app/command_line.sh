@@ -67,9 +67,10 @@ argument that is no option|X=1|somefile|2||unexpected argument 'somefile'
 missing data folder, named absolutely|X=1|--data-dir no-such|2||no data folder $WORK/no-such
 scale out of range|X=1|--scale 7|2||--scale takes 1 to 6 or auto
 help lists the languages|X=1|--help|0|--lang CODE|
-language without a folder|X=1|--lang xx|1||No language "xx"
+language without a folder|X=1|--lang xx|2||No language "xx": there is no folder $(dirname "$PROGRAM")/data/xx
+language name refused|X=1|--lang ..|2||No language "..": the name is refused
 damaged language file named|X=1|--data-dir cut --lang en|1||kelvora: $WORK/cut/en/program.dtx: Stream read error at byte 
-no display at all|$NODISPLAY|--window|nonzero||cannot open a window: 
+no display at all|$NODISPLAY|--window|nonzero||cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set
 help names the crash folder|X=1|--help|0|~/.local/state/kelvora/|
 record and replay at once|X=1|--record a.kvr --replay b.kvr|2||--record and --replay do not go together
 replay of a missing file|X=1|--replay none.kvr|2||kelvora: none.kvr: cannot be read
@@ -172,6 +173,25 @@ if start '^Game$' --data-dir cut; then
     ends_on TERM "while the box of a damaged file is shown"
 else
     fail "no window for the damaged-data case: $(cat "$WORK/err")"
+fi
+
+# A scale the desktop (1024 x 768 here) has no room for: the largest that fits, with a note.
+if start '^Game$' --scale 2; then
+    note="kelvora: --scale 2 does not fit the desktop's 1024 x 768: the window has scale 1"
+    size=""
+    for _ in $(seq 1 200); do
+        # This game's own window: the one of the game before may not have gone yet.
+        size=$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | head -n1 |
+            xargs -r xdotool getwindowgeometry | awk '/Geometry/ { print $2 }')
+        [ -n "$size" ] && grep -qF "$note" "$WORK/err" && break
+        sleep 0.05
+    done
+    [ "$size" = "640x488" ] && echo "ok: --scale 2 too large for the desktop is reduced to 1" ||
+        fail "--scale 2 on a 1024 x 768 desktop gave a window of '$size'"
+    grep -qF "$note" "$WORK/err" || fail "no note of the reduced scale: $(cat "$WORK/err")"
+    ends_on TERM "at a reduced scale"
+else
+    fail "no window at --scale 2: $(cat "$WORK/err")"
 fi
 
 # Started from a folder with an unrelated data/: the data beside the program is found, the menu

@@ -200,6 +200,18 @@ TEST(IniFile, FilesThatCannotBeReadWholeAreLeftAlone) {
     EXPECT_EQ(TIniFile(file).ReadProblem(), ""); // a missing file is no problem
 }
 
+// A settings folder whose path runs through a regular file holds no settings file: that is a
+// missing file, read as the defaults without a problem; the save then says it cannot write.
+TEST(IniFile, APathThroughARegularFileIsAMissingFile) {
+    TScratchDir dir;
+    WriteText(dir.File("a-file"), "x");
+    const std::string file = dir.File("a-file/kelvora/Config.ini");
+    TIniFile ini(file);
+    EXPECT_EQ(ini.ReadInteger("Settings", "Wave", 7), 7);
+    EXPECT_EQ(ini.ReadProblem(), "");
+    EXPECT_THROW(ini.WriteInteger("Settings", "Wave", 4), EGameError);
+}
+
 // A file just under the reader's limit that a save would take past it: the save is refused and
 // the file stays as it was, still read at the next start. One that ends at the limit is written.
 TEST(IniFile, ASaveNeverWritesAFileTheReaderWouldRefuse) {
