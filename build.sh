@@ -24,8 +24,10 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-1
 # What the Debian package adds: the hardening flags and dpkg-shlibdeps, and the last commit's
 # date for its files.
 DEB_PACKAGES=(dpkg-dev git)
-# What the browser page adds: the compiler, the library sources and the browser of its test.
-WEB_PACKAGES=(emscripten dpkg-dev chromium python3-websocket python3-pil)
+# What the browser page adds: the compiler, the library sources and the browser of its test, with
+# the setuid sandbox that an ordinary user's Chromium needs where user namespaces are not allowed
+# (a chroot, many containers).
+WEB_PACKAGES=(emscripten dpkg-dev chromium chromium-sandbox python3-websocket python3-pil)
 
 # shellcheck source=tools/scripts/root.sh
 . "$ROOT/tools/scripts/root.sh"
