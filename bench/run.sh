@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of a build (the executables built from bench/) in its output
-# folder, measures the real game's CPU use at 100 frames per second, and prints one table:
+# folder, measures the real game's CPU use at 100 frames per second (and the browser page's, where
+# build-web/out holds it), and prints one table:
 # measure, figure, target, met or missed.
 #   bench/run.sh BUILD_DIR            runs everything, then prints the table
 #   bench/run.sh BUILD_DIR --table    prints the table of the last run again
@@ -42,6 +43,12 @@ if [ "${2:-}" != "--table" ]; then
     echo "measuring the CPU use of the game ..." >&2
     if ! bash "$ROOT/bench/game/cpu.sh" "$OUT" >"$RESULTS/cpu.txt" 2>"$RESULTS/cpu.log"; then
         echo "CPU measurement failed; see $RESULTS/cpu.log" >&2
+    fi
+    # The browser page in headless Chromium, where ./build.sh web has built it.
+    if [ -f "$ROOT/build-web/out/index.html" ]; then
+        echo "measuring the CPU use of the browser page ..." >&2
+        /usr/bin/python3 "$ROOT/bench/web/cpu.py" "$ROOT/build-web/out" >>"$RESULTS/cpu.txt" \
+            2>>"$RESULTS/cpu.log" || echo "browser measurement failed; see $RESULTS/cpu.log" >&2
     fi
 fi
 
