@@ -176,8 +176,15 @@ bool TGameRecorder::TickStarting(TF& form) {
     return true;
 }
 
-void TGameRecorder::TickEnded(TF&) {
+void TGameRecorder::TickEnded(TF& form) {
     TickEnded();
+    // A recording asked for holds its picture now and then, so that a replay that goes another
+    // way is caught within seconds; the crash recording spends no time on pictures.
+    if (FDropOldest || FTicks % PictureCheckTicks != 0) return;
+    TRecord picture;
+    picture.Kind = TRecordKind::Picture;
+    picture.Picture = PictureChecksum(form.DxDraw.Surface.Pixels());
+    Record(picture);
 }
 
 bool TGameRecorder::PlayerKeyDown(TF&, uint16_t key, TShiftState shift) {

@@ -23,6 +23,8 @@ public:
     static constexpr size_t CrashRecordingBytes = size_t{8} << 20;
     static constexpr size_t RequestedRecordingBytes = size_t{256} << 20;
     static constexpr size_t ChunkBytes = size_t{64} << 10;
+    // A recording asked for holds the checksum of every 500th tick's picture (5 s of play).
+    static constexpr uint64_t PictureCheckTicks = 500;
 
     TGameRecorder(TRecordingHeader header, size_t maxBytes);
     ~TGameRecorder();

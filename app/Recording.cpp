@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,7 @@ constexpr uint8_t OpQuiet = 0x30;
 constexpr uint8_t OpKeyDown = 0x40;
 constexpr uint8_t OpKeyPress = 0x50;
 constexpr uint8_t OpFocus = 0x60;
+constexpr uint8_t OpPicture = 0x70;
 constexpr uint8_t TickPointerMoved = 1;
 constexpr uint8_t TickLeftToggled = 2;
 constexpr uint8_t TickRateChanged = 4;
@@ -267,6 +269,11 @@ void ReadTicks(TPayloadReader& in, TRecording& recording, uint64_t& ticks, bool 
             record.Kind = TRecordKind::Focus;
             record.Focused = flags == 1;
             break;
+        case OpPicture:
+            if (flags) in.Fail("unknown picture flags");
+            record.Kind = TRecordKind::Picture;
+            record.Picture = in.U32();
+            break;
         default:
             in.Fail("unknown record 0x" + [&] {
                 char hex[3];
@@ -372,6 +379,11 @@ size_t TRecordEncoder::Put(const TRecord& record, uint8_t* out) {
         break;
     case TRecordKind::Focus:
         out[0] = OpFocus | (record.Focused ? 1 : 0);
+        break;
+    case TRecordKind::Picture:
+        out[0] = OpPicture;
+        for (int i = 0; i < 4; ++i)
+            out[n++] = static_cast<uint8_t>(record.Picture >> (8 * i));
         break;
     }
     return n;
@@ -513,6 +525,8 @@ TRecording ReadRecording(const std::vector<uint8_t>& bytes) {
 }
 
 uint32_t PictureChecksum(const std::vector<uint16_t>& pixels) {
+    if constexpr (std::endian::native == std::endian::little)
+        return Crc32(pixels.data(), pixels.size() * sizeof(uint16_t));
     uint32_t crc = 0;
     for (const uint16_t pixel : pixels) {
         const uint8_t bytes[2] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8)};

@@ -63,6 +63,7 @@ enum class TRecordKind : uint8_t {
     KeyDown,  // Key, Shift
     KeyPress, // Char
     Focus,    // Focused
+    Picture,  // Picture: the checksum of the picture the tick before it ended on
 };
 
 struct TRecord {
@@ -74,6 +75,7 @@ struct TRecord {
     uint8_t Shift = 0;
     char Char = 0;
     bool Focused = false;
+    uint32_t Picture = 0;
     friend bool operator==(const TRecord&, const TRecord&) = default;
 };
 

@@ -60,6 +60,13 @@ bool TGameReplay::TickStarting(TF& form) {
             break;
         case TRecordKind::Focus:
             break;
+        case TRecordKind::Picture:
+            if (PictureChecksum(form.DxDraw.Surface.Pixels()) != r.Picture) {
+                Diverge("ended on another picture than the recorded one");
+                form.Close();
+                return false;
+            }
+            break;
         case TRecordKind::Tick: {
             const bool polled = FNext < records.size() && records[FNext].Kind == TRecordKind::Poll;
             Apply(form, r.Tick, polled ? &records[FNext].Poll : nullptr);

@@ -63,6 +63,8 @@ bool SameOwnFields(const TRecord& a, const TRecord& b) {
         return a.Char == b.Char;
     case TRecordKind::Focus:
         return a.Focused == b.Focused;
+    case TRecordKind::Picture:
+        return a.Picture == b.Picture;
     }
     return false;
 }

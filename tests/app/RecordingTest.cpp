@@ -61,6 +61,10 @@ TRecording SampleRecording() {
     TRecord focus;
     focus.Kind = TRecordKind::Focus;
     r.push_back(focus);
+    TRecord picture;
+    picture.Kind = TRecordKind::Picture;
+    picture.Picture = 0xCAFEF00D;
+    r.push_back(picture);
     r.push_back(Tick({320, 220}, false, 99));
     rec.End = TRecordingEnd{504, 0, 0x12345678u};
     return rec;
@@ -99,6 +103,7 @@ TEST(RecordingTest, EveryKindOfRecordReadsBackAsWritten) {
         EXPECT_EQ(got.Shift, want.Shift) << i;
         EXPECT_EQ(got.Char, want.Char) << i;
         EXPECT_EQ(got.Focused, want.Focused) << i;
+        EXPECT_EQ(got.Picture, want.Picture) << i;
     }
     // A quiet tick starts as the last and polls the last states at its own pointer.
     const TRecord& quiet = back.Records[6];

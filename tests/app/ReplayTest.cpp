@@ -89,6 +89,21 @@ TEST_F(ReplayTest, AWholeGameReplaysToItsLastPictureAndSavesNoSettingsOfThePlaye
     std::vector<uint8_t> after;
     EXPECT_EQ(ReadRegularFile(playersSettings, 1 << 20, after), hadSettings);
     EXPECT_EQ(after, before);
+
+    // Every 500th tick's picture is held; one that is not drawn again stops the replay there.
+    TRecording changed = recording;
+    std::vector<TRecord*> pictures;
+    for (TRecord& r : changed.Records)
+        if (r.Kind == TRecordKind::Picture) pictures.push_back(&r);
+    ASSERT_EQ(pictures.size(), recording.TickCount() / TGameRecorder::PictureCheckTicks);
+    pictures[1]->Picture ^= 1;
+    const TReplayed stopped = Replay(changed);
+    EXPECT_EQ(stopped.Status, 1);
+    EXPECT_NE(stopped.Text.find(
+                  "went its own way: at tick 1000 the game ended on another picture than the "
+                  "recorded one"),
+              std::string::npos)
+        << stopped.Text;
 }
 
 TEST_F(ReplayTest, AGameThatGoesAnotherWayIsSaidToDiverge) {
