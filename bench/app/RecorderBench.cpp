@@ -1,6 +1,7 @@
 // The cost of keeping the crash recording: what the frame loop adds to every tick, for a tick
 // where nothing changed and for one where the pointer moved and the input states changed, as a
-// share of one core at the game's 100 ticks a second.
+// share of one core at the game's 100 ticks a second; and the picture checks of a recording
+// asked for.
 #include <benchmark/benchmark.h>
 
 #include "app/Recorder.h"
@@ -43,5 +44,17 @@ void BM_RecordChangingTick(benchmark::State& state) {
     ReportShareOfCore(state);
 }
 BENCHMARK(BM_RecordChangingTick);
+
+// The picture checksum a recording asked for holds every 500th tick, of the whole back surface.
+void BM_RecordPictureCheck(benchmark::State& state) {
+    const std::vector<uint16_t> pixels(641 * 481, 0x1234);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PictureChecksum(pixels));
+    // Spread over the 500 ticks it stands for.
+    state.counters["core_pct"] = benchmark::Counter(
+        TGameRecorder::PictureCheckTicks * TickMs / 1000.0 / 100.0,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RecordPictureCheck);
 
 } // namespace
