@@ -48,14 +48,15 @@ X_PROGRAM=$PREFIX/bin/kelvora x_start "$WORK/elsewhere" || { cat "$SHOTS/game.ou
 x_shot main
 check "the main menu is drawn" gt "$(x_count_colour main 5 5 70 20 red)" 15
 INI=$XDG_CONFIG_HOME/kelvora/Config.ini
-x_press_screen 320 220 newgame && # new game
-    x_press_screen 320 220 story && # the campaign: the story
-    x_press_screen 320 448 base && # the game starts on the base
-    x_press_screen 320 285 options && # options
-    x_press 208 435 && # the frame-rate switch: a change to save
-    x_await options_nofps x_lacks_colour options_nofps 5 5 70 20 red 5 &&
-    x_press 320 428 && # back: the settings are saved
-    x_wait_for grep -q "^ShowFrameRate=0" "$INI"
+check "a new game is chosen" x_press_screen 320 220 newgame
+check "the campaign shows the story" x_press_screen 320 220 story
+check "the game starts on the base" x_press_screen 320 448 base
+check "the options screen is shown" x_press_screen 320 285 options
+x_press 208 435 # the frame-rate switch: a change to save
+check "the frame-rate overlay goes" \
+    x_await options_nofps x_lacks_colour options_nofps 5 5 70 20 red 5
+x_press 320 428 # back: the settings are saved
+x_wait_for grep -q "^ShowFrameRate=0" "$INI"
 x_stop
 
 check "Config.ini is saved in the configuration folder" test -f "$INI"

@@ -8,6 +8,7 @@ set -uo pipefail
 SCREEN=${1:?usage: with-xvfb.sh WIDTHxHEIGHTxDEPTH COMMAND...}
 shift
 WORK=$(mktemp -d)
+: >"$WORK/display"
 Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
 XVFB_PID=$!
 trap 'kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
