@@ -16,11 +16,15 @@ printf '#!/bin/sh\nexit 1\n' >"$WORK/refusing/dpkg-query"
 cp "$WORK/refusing/dpkg-query" "$WORK/missing/"
 printf '#!/bin/sh\necho "$*" >>%s/sudo-calls\necho "sudo: a password is required" >&2\nexit 1\n' "$WORK" \
     >"$WORK/refusing/sudo"
-chmod a+x "$WORK"/*/*
+# The scripts in a copy that the other user may read, wherever the clone is.
+mkdir -p "$WORK/src/tools/scripts"
+cp "$ROOT/build.sh" "$WORK/src/"
+cp "$ROOT/tools/scripts/root.sh" "$WORK/src/tools/scripts/"
+chmod a+x "$WORK"/refusing/* "$WORK"/missing/*
 chmod -R a+rwX "$WORK"
 for sudo in refusing missing; do
     setpriv --reuid=65534 --regid=65534 --clear-groups env -i HOME="$WORK" \
-        PATH="$WORK/$sudo:/usr/bin:/bin" bash "$ROOT/build.sh" play >"$WORK/out" 2>&1
+        PATH="$WORK/$sudo:/usr/bin:/bin" bash "$WORK/src/build.sh" play >"$WORK/out" 2>&1
     status=$?
     if [ "$status" -eq 1 ] && grep -q '^    apt-get update && apt-get install -y --no-install-recommends .*libsdl2-dev' "$WORK/out" &&
         [ "$(grep -c 'apt-get install' "$WORK/out")" -eq 1 ] && ! grep -q '^\[' "$WORK/out"; then
