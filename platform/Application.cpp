@@ -210,6 +210,9 @@ bool Application::Initialize(bool headless, const char* appName) {
                      noDisplay ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : SDL_GetError());
         return false;
     }
+    // Controllers are read once a tick (RunDueTick): read by SDL itself, they would end the
+    // wait for the next tick every few milliseconds.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     // Controllers are optional: a machine without joystick support still plays by keyboard.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0)
         AddControllerMappings(Locations::SettingsFolder() + ControllerMappingsFile);
@@ -250,6 +253,7 @@ int FrameLoop::RunDueTick(TClock& clock, TDXForm& form, TDXTimer& timer) {
     const int lagCount = static_cast<int>(behind / interval);
     // Far behind (a long load, a message box): start afresh instead of catching up.
     clock.NextTick = behind > 5 * interval ? now + interval : clock.NextTick + interval;
+    SDL_JoystickUpdate();
     timer.Tick(now);
     if (timer.OnTimer && Guarded([&] { timer.OnTimer(lagCount); })) NoteErrorFreeTick();
     return 0;
