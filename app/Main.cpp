@@ -12,6 +12,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Keys.h"
 #include "platform/Text.h"
+#include "widgets/Layout.h"
 #include "widgets/Look.h"
 
 #ifdef GAME_TEST_HOOKS
@@ -117,13 +118,15 @@ void TF::DrawOverlays() {
     // A fixed style, so the overlays do not change look with the screen drawn before them.
     canvas.Font.Style = 0;
     if (Game->Settings.ShowFrameRate)
-        canvas.TextOut(5, 5,
+        canvas.TextOut(FrameRateOverlayLine.Left, FrameRateOverlayLine.Top,
                        GameText(TGameText::FrameRateOverlay) + std::to_string(DXTimer.FrameRate()));
     if (const std::optional<int> actors = Game->ActorCount())
-        canvas.TextOut(5, 45, GameText(TGameText::ActorCountOverlay) + std::to_string(*actors));
+        canvas.TextOut(ActorCountOverlayLine.Left, ActorCountOverlayLine.Top,
+                       GameText(TGameText::ActorCountOverlay) + std::to_string(*actors));
     canvas.Font.Size = 10;
     canvas.Font.Name = "Arial";
-    canvas.TextOut(305, 5, GameText(TGameText::FullScreenHint));
+    canvas.TextOut(FullScreenHintLine.Left, FullScreenHintLine.Top,
+                   GameText(TGameText::FullScreenHint));
 }
 
 void TF::FormKeyDown(uint16_t& key, TShiftState shift) {

@@ -64,27 +64,27 @@ void TIngame::DrawOptions() {
     canvas.Font.Color = Red;
     canvas.Font.Size = 12;
     canvas.TransparentBackground = true;
-    canvas.TextOut(40, 290, GameText(TGameText::Movement));
-    canvas.TextOut(40, 310, GameText(TGameText::Animation));
-    canvas.TextOut(40, 385, GameText(TGameText::Acceleration));
-    canvas.TextOut(40, 405, GameText(TGameText::FullScreen));
-    canvas.TextOut(40, 425, GameText(TGameText::FrameRate));
-    canvas.TextOut(453, 290, GameText(TGameText::Sound));
-    canvas.TextOut(453, 310, GameText(TGameText::Music));
+    canvas.TextOut(SpeedGroupBox.Left, 290, GameText(TGameText::Movement));
+    canvas.TextOut(SpeedGroupBox.Left, 310, GameText(TGameText::Animation));
+    canvas.TextOut(DisplayGroupBox.Left, 385, GameText(TGameText::Acceleration));
+    canvas.TextOut(DisplayGroupBox.Left, 405, GameText(TGameText::FullScreen));
+    canvas.TextOut(DisplayGroupBox.Left, 425, GameText(TGameText::FrameRate));
+    canvas.TextOut(VolumeGroupBox.Left, 290, GameText(TGameText::Sound));
+    canvas.TextOut(VolumeGroupBox.Left, 310, GameText(TGameText::Music));
 
     canvas.Font.Style = fsBold;
     canvas.Font.Color = White;
     canvas.Font.Size = 14;
-    TextRightAligned(canvas, 170, 288, std::to_string(Options.MoveLevel));
-    TextRightAligned(canvas, 170, 308, std::to_string(Options.AnimLevel));
-    TextRightAligned(canvas, 565, 288, std::to_string(Options.WaveLevel));
-    TextRightAligned(canvas, 565, 308, std::to_string(Options.MidiLevel));
+    TextRightAligned(canvas, SpeedValueRight, 288, std::to_string(Options.MoveLevel));
+    TextRightAligned(canvas, SpeedValueRight, 308, std::to_string(Options.AnimLevel));
+    TextRightAligned(canvas, VolumeValueRight, 288, std::to_string(Options.WaveLevel));
+    TextRightAligned(canvas, VolumeValueRight, 308, std::to_string(Options.MidiLevel));
 
     canvas.Font.Size = 12;
     canvas.Font.Style = 0;
-    TextRightAligned(canvas, 190, 385, BoolText(Options.Acceleration));
-    TextRightAligned(canvas, 190, 405, BoolText(Options.FullScreen));
-    TextRightAligned(canvas, 190, 425, BoolText(Options.ShowFrameRate));
+    TextRightAligned(canvas, DisplayValueRight, 385, BoolText(Options.Acceleration));
+    TextRightAligned(canvas, DisplayValueRight, 405, BoolText(Options.FullScreen));
+    TextRightAligned(canvas, DisplayValueRight, 425, BoolText(Options.ShowFrameRate));
     DxDraw->ReleaseCanvas();
 
     Menu->Draw();

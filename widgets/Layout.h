@@ -38,3 +38,27 @@ inline constexpr TPanelBox VolumeGroupBox{453, 255, 152, 30};
 inline constexpr TPanelBox DisplayGroupBox{40, 350, 173, 30};
 // The loading and closing banners, in the middle of the screen.
 inline constexpr TPanelBox BannerBox{150, 200, 340, 80};
+// A text table's frame: its text area lies this far inside the box.
+inline constexpr int32_t TableMargin = 10;
+// The options screen's rows: a label from its group's left edge, its value right-aligned here.
+inline constexpr int32_t SpeedValueRight = 170;
+inline constexpr int32_t VolumeValueRight = 565;
+inline constexpr int32_t DisplayValueRight = 190;
+
+// A line of text: where it starts and how wide it may get.
+struct TTextLine {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+};
+
+// The overlays over every screen: the frame rate and the actor count at the left, the full-screen
+// hint from the middle, each this far from the screen's edge and from the next text.
+inline constexpr int32_t OverlayMargin = 5;
+inline constexpr int32_t FullScreenHintLeft = 305;
+inline constexpr TTextLine FrameRateOverlayLine{OverlayMargin, OverlayMargin,
+                                                FullScreenHintLeft - 2 * OverlayMargin};
+inline constexpr TTextLine ActorCountOverlayLine{OverlayMargin, 45,
+                                                 FullScreenBox.Width - 2 * OverlayMargin};
+inline constexpr TTextLine FullScreenHintLine{
+    FullScreenHintLeft, OverlayMargin, FullScreenBox.Width - FullScreenHintLeft - OverlayMargin};

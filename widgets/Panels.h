@@ -19,7 +19,7 @@ public:
     std::vector<std::string> Lines;
     std::string InnerPicture = "console";
     std::string OuterPicture = "hull";
-    int32_t Margin = 10;
+    int32_t Margin = TableMargin;
     TFont Font;
     int32_t VisibleLines = 0; // recomputed by every Draw
     int32_t TopLine = 0;

@@ -1,6 +1,7 @@
 #include "tools/databuilder/TextFit.h"
 
 #include <cmath>
+#include <limits>
 
 #include "data/GameTexts.h"
 #include "platform/Text.h"
@@ -20,7 +21,8 @@ constexpr int CaptionRim = 6;
 
 bool GameFontRegistered = false;
 
-// A line the program composes, as wide as it can get, and the room it has on the screen.
+// A line the program composes, as wide as it can get, and the room it has on the screen: Width,
+// or for a line of a text table the table's text area clear of its scroll buttons.
 // {Key} stands for a text of the program's table; {Name} for every item name in turn.
 struct TTextFit {
     const char* Face;
@@ -28,6 +30,7 @@ struct TTextFit {
     TFontStyles Style;
     int Width;
     const char* Line;
+    const TPanelBox* Table = nullptr;
 };
 
 // Each line as wide as the program makes it: the largest figures the catalogue and the
@@ -50,26 +53,27 @@ constexpr TTextFit GameTextFits[] = {
     {GameFace, 12, 0, FinanceStripBox.Width, "{Finance}999999{MoneyUnit}"},
     {GameFace, 10, 0, SelectedStripBox.Width, "{Selected}{Name}"},
     {GameFace, 10, 0, SelectedStripBox.Width, "{Selected}{NoItem}"},
-    // The research table's lines, clear of its scroll buttons.
-    {"Arial CE", 10, 0, 300, "{ExpectedProtection}51 - 119"},
-    {"Arial CE", 10, 0, 300, "{ExpectedDamage}27 - 63"},
-    {"Arial CE", 10, 0, 300, "{ExpectedPrice}9000 - 21000"},
-    {"Arial CE", 10, 0, 300, "{ResearchCost}10000"},
+    // The research table's lines.
+    {"Arial CE", 10, 0, 0, "{ExpectedProtection}51 - 119", &ResearchTableBox},
+    {"Arial CE", 10, 0, 0, "{ExpectedDamage}27 - 63", &ResearchTableBox},
+    {"Arial CE", 10, 0, 0, "{ExpectedPrice}9000 - 21000", &ResearchTableBox},
+    {"Arial CE", 10, 0, 0, "{ResearchCost}10000", &ResearchTableBox},
     // The options screen's group boxes, and each label with the value on its line.
     {GameFace, 14, fsBold, SpeedGroupBox.Width, "{SpeedGroup}"},
     {GameFace, 14, fsBold, VolumeGroupBox.Width, "{VolumeGroup}"},
     {GameFace, 14, fsBold, DisplayGroupBox.Width, "{DisplayGroup}"},
-    {"Arial Black", 12, fsItalic, 130, "{Movement}  10"},
-    {"Arial Black", 12, fsItalic, 130, "{Animation}  10"},
-    {"Arial Black", 12, fsItalic, 150, "{Acceleration}  {Off}"},
-    {"Arial Black", 12, fsItalic, 150, "{FullScreen}  {Off}"},
-    {"Arial Black", 12, fsItalic, 150, "{FrameRate}  {Off}"},
-    {"Arial Black", 12, fsItalic, 112, "{Sound}  10"},
-    {"Arial Black", 12, fsItalic, 112, "{Music}  10"},
-    // The overlays: frame rate and actor count from the left, the hint from x 305.
-    {GameFace, 12, 0, 295, "{FrameRateOverlay}1000"},
-    {GameFace, 12, 0, 630, "{ActorCountOverlay}4096"},
-    {"Arial", 10, 0, 330, "{FullScreenHint}"},
+    {"Arial Black", 12, fsItalic, SpeedValueRight - SpeedGroupBox.Left, "{Movement}  10"},
+    {"Arial Black", 12, fsItalic, SpeedValueRight - SpeedGroupBox.Left, "{Animation}  10"},
+    {"Arial Black", 12, fsItalic, DisplayValueRight - DisplayGroupBox.Left,
+     "{Acceleration}  {Off}"},
+    {"Arial Black", 12, fsItalic, DisplayValueRight - DisplayGroupBox.Left, "{FullScreen}  {Off}"},
+    {"Arial Black", 12, fsItalic, DisplayValueRight - DisplayGroupBox.Left, "{FrameRate}  {Off}"},
+    {"Arial Black", 12, fsItalic, VolumeValueRight - VolumeGroupBox.Left, "{Sound}  10"},
+    {"Arial Black", 12, fsItalic, VolumeValueRight - VolumeGroupBox.Left, "{Music}  10"},
+    // The overlays.
+    {GameFace, 12, 0, FrameRateOverlayLine.Width, "{FrameRateOverlay}1000"},
+    {GameFace, 12, 0, ActorCountOverlayLine.Width, "{ActorCountOverlay}4096"},
+    {"Arial", 10, 0, FullScreenHintLine.Width, "{FullScreenHint}"},
 };
 
 // A word a picture draws, and the room the picture leaves it, in the picture's pixels: the
@@ -130,6 +134,18 @@ const TTextLook& LookOfTable(const std::string& name, TPanelBox& box) {
     return TextLooks[BriefingLook];
 }
 
+// The room of a table's lines, laid out as the table draws itself: rows from one and a half "M"
+// in, one "H" and a third apart; when they do not all fit, the scroll buttons take the right of
+// the text area.
+int TableRoom(const TFont& font, TPanelBox box, int margin, size_t lines) {
+    const int h = FontHeight(font);
+    const int lineHeight = h + h / 3;
+    const int visible = lineHeight > 0 ? (box.Height - 2 * margin) / lineHeight : 0;
+    const int indent = margin + static_cast<int>(std::nearbyint(1.5 * MeasureText(font, "M")));
+    const bool scrolls = static_cast<int>(lines) > visible;
+    return box.Width - margin - indent - (scrolls ? ScrollColumn : 0);
+}
+
 // {Key} by its text, the key's Czech text when texts lacks it; {Name} by name.
 std::string Expand(const std::string& line, const std::map<std::string, std::string>& texts,
                    const std::string& name) {
@@ -188,17 +204,7 @@ void CheckTableFits(const TTextSource& table) {
     TPanelBox box;
     const TTextLook& look = LookOfTable(table.Name, box);
     const TFont font = FontOf(look.Face, look.Size, look.Style);
-    // Laid out as the table draws itself: rows from one and a half "M" in, one "H" and a third
-    // apart; when they do not all fit, the scroll buttons take the right of the text area.
-    const int h = FontHeight(font);
-    const int lineHeight = h + h / 3;
-    const int m = look.Margin;
-    const int width = box.Width;
-    const int height = box.Height;
-    const int visible = lineHeight > 0 ? (height - 2 * m) / lineHeight : 0;
-    const int indent = m + static_cast<int>(std::nearbyint(1.5 * MeasureText(font, "M")));
-    const bool scrolls = static_cast<int>(table.Lines.size()) > visible;
-    const int room = width - m - indent - (scrolls ? ScrollColumn : 0);
+    const int room = TableRoom(font, box, look.Margin, table.Lines.size());
     for (size_t i = 0; i < table.Lines.size(); ++i)
         CheckWidth(look.Face, look.Size, look.Style, table.Lines[i], room,
                    i < table.LineWhere.size() ? table.LineWhere[i]
@@ -229,6 +235,10 @@ void CheckGameTextFits(const std::map<std::string, std::string>& texts,
     for (const TTextFit& fit : GameTextFits) {
         const std::string line = fit.Line;
         const bool perName = line.find("{Name}") != std::string::npos;
+        // A table's line keeps clear of the scroll buttons, whether or not the table shows them.
+        const int room = fit.Table ? TableRoom(FontOf(fit.Face, fit.Size, fit.Style), *fit.Table,
+                                               TableMargin, std::numeric_limits<size_t>::max())
+                                   : fit.Width;
         std::string where = origins.Fallback;
         for (const auto& [key, origin] : origins.ByKey)
             if (line.find("{" + key + "}") != std::string::npos) {
@@ -237,7 +247,7 @@ void CheckGameTextFits(const std::map<std::string, std::string>& texts,
             }
         for (const std::string& name : perName ? names : std::vector<std::string>{""}) {
             const auto named = origins.ByName.find(name);
-            CheckWidth(fit.Face, fit.Size, fit.Style, Expand(line, texts, name), fit.Width,
+            CheckWidth(fit.Face, fit.Size, fit.Style, Expand(line, texts, name), room,
                        named != origins.ByName.end() ? named->second : where, "the line " + line);
         }
     }
