@@ -48,6 +48,9 @@ constexpr const char* GameFontFile = "Font.ttf";
 // A font file is taken only when this text, at this size, leaves ink.
 constexpr const char* FontCheckText = "Hra";
 constexpr int FontCheckPixels = 24;
+// Text faces draw it within about 60 by 32 pixels. A damaged file's metrics can ask for a picture
+// of a gigabyte, drawn for seconds: such a file is refused before anything is drawn.
+constexpr int FontCheckMaxSide = 16 * FontCheckPixels;
 constexpr const char* SFontUnusable = "Font %s is damaged: the texts use another face";
 
 struct TFace {
@@ -342,8 +345,11 @@ bool FontDataDrawsInk(const uint8_t* data, size_t size) {
     TTF_Font* font =
         TTF_OpenFontRW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1, FontCheckPixels);
     if (!font) return false;
+    int width = 0, height = 0;
+    const bool plausible = TTF_SizeUTF8(font, FontCheckText, &width, &height) == 0 && width > 0 &&
+                           width <= FontCheckMaxSide && height > 0 && height <= FontCheckMaxSide;
     TTextMask mask;
-    RenderMask(font, FontCheckText, mask);
+    if (plausible) RenderMask(font, FontCheckText, mask);
     const bool ink = std::any_of(mask.Ink.begin(), mask.Ink.end(),
                                  [](const TSpan& row) { return row.Right > row.Left; });
     TTF_CloseFont(font);

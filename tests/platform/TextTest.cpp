@@ -37,6 +37,37 @@ TFont Font(const char* name, int size, TFontStyles style = 0) {
     return f;
 }
 
+// The font with the smallest em a file may have and lines reaching the furthest a file can hold
+// above and below the baseline: each value is a font's, together they ask a check text for a
+// picture of a gigabyte.
+std::vector<char> WithHugeLineMetrics(std::vector<char> font) {
+    const auto byte = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(font[at]));
+    };
+    const auto u16 = [&](size_t at) { return byte(at) << 8 | byte(at + 1); };
+    const auto put16 = [&](size_t at, uint16_t value) {
+        font[at] = static_cast<char>(value >> 8);
+        font[at + 1] = static_cast<char>(value);
+    };
+    for (uint32_t t = 0; t < u16(4); ++t) {
+        const size_t entry = 12 + 16 * size_t{t};
+        const std::string tag(font.begin() + entry, font.begin() + entry + 4);
+        const size_t table = u16(entry + 8) << 16 | u16(entry + 10);
+        if (tag == "head") put16(table + 18, 16); // units per em
+        if (tag == "hhea") {
+            put16(table + 4, 0x7FFF); // ascender
+            put16(table + 6, 0x8000); // descender
+        }
+        if (tag == "OS/2") {
+            put16(table + 68, 0x7FFF); // typographic ascender and descender
+            put16(table + 70, 0x8000);
+            put16(table + 74, 0xFFFF); // clipping ascent and descent
+            put16(table + 76, 0xFFFF);
+        }
+    }
+    return font;
+}
+
 class Text : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -71,8 +102,9 @@ TEST_F(Text, NamedFacesResolveToFontsWithEveryLetter) {
     EXPECT_FALSE(AddFontResource("no/such/font.ttf"));
 }
 
-// A font file a broken build may leave: each passes for a font until it has to draw. It is
-// reported once and left out, so the game's face stays the one registered before.
+// A font file a broken build may leave: each passes for a font until it has to draw, or asks
+// for a picture no text needs. It is reported once and left out, so the game's face stays the one
+// registered before.
 TEST_F(Text, DamagedFontFilesAreReportedAndLeftOut) {
     const std::string game = GameFontFile();
     if (game.empty()) GTEST_SKIP() << "no game font";
@@ -92,6 +124,7 @@ TEST_F(Text, DamagedFontFilesAreReportedAndLeftOut) {
         {"the first half", std::vector<char>(font.begin(), font.begin() + font.size() / 2)},
         {"the tables' header on garbage", headerOnGarbage},
         {"garbage", garbage},
+        {"line metrics asking for a gigabyte", WithHugeLineMetrics(font)},
     };
     TScratchDir dir;
     int n = 0;
