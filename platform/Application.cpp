@@ -268,23 +268,22 @@ int FrameLoop::UntilNextTick(const TClock& clock) {
 void Application::Run(TDXForm& form, TDXTimer& timer) {
     FrameLoop::TClock clock;
     SDL_Event e;
-    // The wait for the next tick reads the window system's events itself: a wait that ends
-    // without one leaves none queued, so the events are read once a tick, not three times.
-    bool pending = true;
     while (!form.Closed()) {
-        if (pending) FrameLoop::DispatchPending(form);
+        // The window system is read once a tick, just before it: the game reads its input only in
+        // its ticks. SDL's wait for events reads the window system three times before it sleeps
+        // and again when it wakes, so between ticks the loop sleeps instead.
+        FrameLoop::DispatchPending(form);
         if (form.Closed()) break;
         int wait = FrameLoop::RunDueTick(clock, form, timer);
         if (form.Closed()) break;
-        // Straight after a tick: an event that came during it ends the wait at once.
         if (wait == 0) wait = FrameLoop::UntilNextTick(clock);
-        pending = true;
         if (wait == 0) continue;
-        // Without ticks due the loop sleeps in the event wait, also while unfocused.
-        if (SDL_WaitEventTimeout(&e, wait))
-            Dispatch(form, e);
-        else
-            pending = false;
+        if (clock.WasTicking) {
+            SDL_Delay(static_cast<Uint32>(wait));
+            continue;
+        }
+        // Without ticks (unfocused) the loop waits for an event, so that it answers one at once.
+        if (SDL_WaitEventTimeout(&e, wait)) Dispatch(form, e);
     }
 }
 #endif
