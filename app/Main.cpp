@@ -42,9 +42,6 @@ template <typename F> std::exception_ptr Guarded(F&& step) {
 
 TF::TF() : TDXForm("Game", 640, 488, RGB(0, 0, 0)), DxDraw(this, SurfaceWidth, SurfaceHeight) {
     DxDraw.Initialize();
-    // Heard where there is an audio device; silent, without an error, where there is none.
-    // Headless the sounds still go through the mixer, into a device that plays nothing.
-    DXSound.Initialize();
     DXTimer.Interval = 10;
     DXTimer.ActiveOnly = true;
     DXTimer.Enabled = false;
@@ -92,6 +89,11 @@ void TF::DXTimerTimer(int lagCount) {
         FirstTick = false;
     }
     FTickError = Guarded([this] { FrameStep(); });
+    // Heard where there is an audio device; silent, without an error, where there is none.
+    // Headless the sounds still go through the mixer, into a device that plays nothing. Opened
+    // once the first picture is in the window, as opening a device can take a tenth of a second;
+    // nothing sounds before the player's first input.
+    if (std::exchange(FSoundPending, false)) DXSound.Initialize();
     if (Tap) Tap->TickEnded(*this);
 }
 

@@ -83,5 +83,7 @@ private:
     void FrameStep();
     // The error that ended the last tick, for the message loop.
     std::exception_ptr FTickError;
+    // The audio device is still to be opened: after the first tick.
+    bool FSoundPending = true;
     void DrawOverlays();
 };

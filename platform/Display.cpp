@@ -166,6 +166,7 @@ void TDXDraw::Flip() {
     }
     const bool repeated = FDrawing.EndFrame();
     FDrawing.StartFrame(Present(repeated));
+    if (FFlipCount == 1) GraphicsProbe::Proceed();
     CleanEdge();
 }
 

@@ -15,9 +15,14 @@ namespace {
 
 constexpr unsigned GLRenderer = 0x1F01; // GL_RENDERER
 constexpr size_t MaxNameLength = 256;
+// The child starts its work once the first picture is in the window, or after this long: a GL
+// driver starting up beside the game would slow the game's own start.
+constexpr int MaxHoldMs = 1000;
 
 pid_t Child = -1;
 int Pipe = -1;
+// Closed to let the child begin.
+int Go = -1;
 std::string Name;
 GraphicsProbe::TAnswer Result = GraphicsProbe::TAnswer::SoftwareOnly;
 
@@ -37,6 +42,7 @@ std::string AskRendererName() {
 
 void Finish(GraphicsProbe::TAnswer answer) {
     Result = answer;
+    GraphicsProbe::Proceed();
     if (Pipe >= 0) close(Pipe);
     Pipe = -1;
     if (Child > 0) waitpid(Child, nullptr, 0);
@@ -58,24 +64,40 @@ void GraphicsProbe::Start() {
     if (Child > 0) return;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
-    const pid_t pid = fork();
-    if (pid < 0) {
+    int hold[2];
+    if (pipe2(hold, O_CLOEXEC) != 0) {
         close(fds[0]);
         close(fds[1]);
         return;
     }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        for (const int fd : {fds[0], fds[1], hold[0], hold[1]})
+            close(fd);
+        return;
+    }
     if (pid == 0) {
         close(fds[0]);
+        close(hold[1]);
+        pollfd go{hold[0], POLLIN, 0};
+        poll(&go, 1, MaxHoldMs);
         const std::string name = AskRendererName();
         [[maybe_unused]] ssize_t written = write(fds[1], name.data(), name.size());
         // No exit handlers: they belong to the game, and the driver's state dies with us.
         _exit(0);
     }
     close(fds[1]);
+    close(hold[0]);
     Child = pid;
     Pipe = fds[0];
+    Go = hold[1];
     Name.clear();
     Result = TAnswer::Pending;
+}
+
+void GraphicsProbe::Proceed() {
+    if (Go >= 0) close(Go);
+    Go = -1;
 }
 
 GraphicsProbe::TAnswer GraphicsProbe::Answer() {

@@ -8,6 +8,8 @@ namespace GraphicsProbe {
 enum class TAnswer { Pending, GraphicsCard, SoftwareOnly };
 // Starts the child; call before SDL starts its video part (the child opens its own).
 void Start();
+// Lets the child begin its work: once the game's first picture is in the window.
+void Proceed();
 // The answer so far, without waiting; SoftwareOnly also when there is no GL or no probe.
 TAnswer Answer();
 // Ends a child that has not answered yet.
