@@ -85,7 +85,8 @@ void TIngame::DrawEquipment() {
         canvas.TransparentBackground = true;
         const TDXBut& b = Menu->Button(SelectedItem);
         for (size_t i = 0; i < figures.Lines.size(); ++i)
-            canvas.TextOut(b.Left + 5, b.Top + 52 + 15 * static_cast<int>(i), figures.Lines[i]);
+            canvas.TextOut(b.Left + ItemFiguresInset, b.Top + 52 + 15 * static_cast<int>(i),
+                           figures.Lines[i]);
     }
     DrawFinanceLine();
     canvas.Font.Size = 10;

@@ -38,6 +38,8 @@ inline constexpr TPanelBox VolumeGroupBox{453, 255, 152, 30};
 inline constexpr TPanelBox DisplayGroupBox{40, 350, 173, 30};
 // The loading and closing banners, in the middle of the screen.
 inline constexpr TPanelBox BannerBox{150, 200, 340, 80};
+// The selected item's figures inside its button: from this far in, one line under another.
+inline constexpr int32_t ItemFiguresInset = 5;
 // A text table's frame: its text area lies this far inside the box.
 inline constexpr int32_t TableMargin = 10;
 // The options screen's rows: a label from its group's left edge, its value right-aligned here.

@@ -111,13 +111,37 @@ TEST_F(Translation, TextsWiderThanTheirRoomNameTheFileAndTheField) {
         std::vector<std::string> Expected;
     } lines[] = {
         {{{"Next", "Next"}}, {"Laser"}, {}},
-        {{{"Next", "Continue the story"}}, {}, {"p.toml", "{Next}", "room for 118"}},
-        {{{"FireRate", "Rate of fire per second: "}}, {}, {"p.toml", "{FireRate}10{FireRateUnit}"}},
+        {{{"Loading", "Loading the next mission of the campaign"}},
+         {},
+         {"p.toml", "{Loading}", "room for 340"}},
         {{}, {"Infantry Grenade Launcher With Rocket Assist"}, {"p.toml", "{Selected}{Name}"}},
     };
     for (const auto& c : lines)
         ExpectParts(ErrorOf([&] {
                         CheckGameTextFits(c.Texts, c.Names, {{}, {}, "p.toml"});
+                    }),
+                    c.Expected);
+
+    // The program's lines in buttons: within the button of the menu that draws them.
+    const auto menuWithButton = [](const std::string& menu, const std::string& button) {
+        std::string text = Menu("OK");
+        text.replace(text.find("\"go\""), 4, "\"" + button + "\"");
+        return ParseMenuSource(text, menu, menu + ".toml");
+    };
+    const std::vector<TMenuSource> buttons{menuWithButton("OKBut", "ok"),
+                                           menuWithButton("Equip", "weapon2")};
+    const struct {
+        std::map<std::string, std::string> Texts;
+        std::vector<std::string> Expected;
+    } inButtons[] = {
+        {{{"Next", "Next"}}, {}},
+        {{{"Next", "Continue the story"}}, {"p.toml", "{Next} in button 1 (ok)", "room for 88"}},
+        {{{"FireRate", "Rate of fire per second: "}},
+         {"p.toml", "{FireRate}10{FireRateUnit} in button 1 (weapon2)", "room for 95"}},
+    };
+    for (const auto& c : inButtons)
+        ExpectParts(ErrorOf([&] {
+                        CheckButtonTextFits(buttons, c.Texts, {{}, {}, "p.toml"});
                     }),
                     c.Expected);
 
@@ -310,6 +334,7 @@ TEST_F(Translation, PicturesTakeTheLanguagesWordsAndNotTheirOtherParams) {
 
 TEST_F(Translation, ProgramTextsAndNamesAreCheckedByKeyAndRow) {
     const std::string laser = Cp1250ToUtf8(WeaponName(WeaponTable[1]));
+    const std::string loading = Cp1250ToUtf8(FindGameText("Loading")->Czech);
     TPoFile po = TPoFile::Parse(
         Po({{"program Next", "Další", "Next"}, {"weapon 1", laser, "Laser"}}), "en.po");
     const TGameTextSource good = ReadGameTextSource(po);
@@ -331,8 +356,8 @@ TEST_F(Translation, ProgramTextsAndNamesAreCheckedByKeyAndRow) {
         {{{"weapon 1", laser, std::string(42, 'W')}}, {"en.po:6 (en)", "holds 41"}},
         {{{"program Next", "Další", "Next"}, {"program Next", "Další", "Next"}},
          {"en.po:8", "second entry"}},
-        {{{"program Next", "Další", "Continue the story"}},
-         {"en.po:6 (en)", "{Next}", "room for 118"}},
+        {{{"program Loading", loading, "Loading the next mission of the campaign"}},
+         {"en.po:6 (en)", "{Loading}", "room for 340"}},
         {{{"weapon 1", laser, std::string(30, 'W')}}, {"en.po:6 (en)", "{Selected}{Name}"}},
     };
     for (const auto& c : cases)
@@ -514,26 +539,36 @@ TEST(LanguageData, TheDesktopEntryOffersEveryLanguage) {
     EXPECT_EQ(offered, Languages());
 }
 
-// The width check of every language: a caption made too wide in its PO file stops the build
-// with the language and the line of that caption.
+// The width check of every language: a caption made too wide in its PO file, the menus' own or
+// the one the program gives the story's button, stops the build with the language and the line
+// of that caption.
 TEST_F(Translation, TheWidthCheckNamesTheLanguageAndItsLine) {
-    for (const std::string& code : Languages()) {
-        SCOPED_TRACE(code);
-        std::string text = ReadTextFile((PoDir() / (code + ".po")).string(), "test");
-        const size_t entry = text.find("msgctxt \"menu main button newgame\"");
-        ASSERT_NE(entry, std::string::npos);
-        const size_t str = text.find("\nmsgstr \"", entry) + 1;
-        const size_t end = text.find('\n', str);
-        text.replace(str, end - str, "msgstr \"A caption far too wide for its button\"");
-        const int line = static_cast<int>(std::count(text.begin(), text.begin() + str, '\n')) + 1;
-        const std::string po = Write(code + ".po", text);
-        ExpectParts(ErrorOf([&] {
-                        BuildDataFile((SourceDir() / "content/menus").string(),
-                                      (Dir / "menudef.dmn").string(), po);
-                    }),
-                    {code + ".po:" + std::to_string(line) + " (" + code + ")",
-                     "Button 1 (newgame) Caption", "pixels wide"});
-    }
+    const struct {
+        std::string Context;
+        std::string Field;
+    } captions[] = {
+        {"menu main button newgame", "Button 1 (newgame) Caption"},
+        {"program Next", "{Next} in button 1 (ok)"},
+    };
+    for (const std::string& code : Languages())
+        for (const auto& c : captions) {
+            SCOPED_TRACE(code + " " + c.Context);
+            std::string text = ReadTextFile((PoDir() / (code + ".po")).string(), "test");
+            const size_t entry = text.find("msgctxt \"" + c.Context + "\"");
+            ASSERT_NE(entry, std::string::npos);
+            const size_t str = text.find("\nmsgstr \"", entry) + 1;
+            const size_t end = text.find('\n', str);
+            text.replace(str, end - str, "msgstr \"A caption far too wide for its button\"");
+            const int line =
+                static_cast<int>(std::count(text.begin(), text.begin() + str, '\n')) + 1;
+            const std::string po = Write(code + ".po", text);
+            ExpectParts(
+                ErrorOf([&] {
+                    BuildDataFile((SourceDir() / "content/menus").string(),
+                                  (Dir / "menudef.dmn").string(), po);
+                }),
+                {code + ".po:" + std::to_string(line) + " (" + code + ")", c.Field, "pixels wide"});
+        }
 }
 
 } // namespace

@@ -51,12 +51,20 @@ void BuildMenus(const std::string& source, const std::string& output,
     auto menus = ReadMenuFolder(source);
     if (menus.empty()) RaiseError(source + ": no menu definitions (*.toml)");
     CheckUniqueNames(menus, source);
+    TTextOrigins origins;
+    std::map<std::string, std::string> programTexts;
     if (!translation.empty()) {
         TPoFile po = TPoFile::Read(translation);
         ApplyMenuTranslation(menus, po);
+        origins.Fallback = po.File() + " (" + po.Language() + ")";
+        programTexts = ReadProgramTexts(&po, origins);
+    } else {
+        origins.Fallback = source;
+        programTexts = ReadProgramTexts(nullptr, origins);
     }
     for (const auto& m : menus)
         CheckMenuFits(m);
+    CheckButtonTextFits(menus, programTexts, origins);
     TMenuList list;
     for (const auto& m : menus) {
         TMenuCollectionItem* item = list.Items->Add();

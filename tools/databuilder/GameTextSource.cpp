@@ -29,15 +29,22 @@ std::vector<std::string> ReadNames(const Table& table, Name name, Context contex
 
 } // namespace
 
+std::map<std::string, std::string> ReadProgramTexts(TPoFile* po, TTextOrigins& origins) {
+    std::map<std::string, std::string> texts;
+    for (const TGameTextEntry& key : GameTextEntries) {
+        const TPoEntry* e =
+            po ? po->Find(ProgramContext(key.Key), Cp1250ToUtf8(key.Czech)) : nullptr;
+        texts[key.Key] = e ? po->Cp1250Text(*e, TextLineBytes) : key.Czech;
+        if (e) origins.ByKey[key.Key] = po->Where(*e);
+    }
+    return texts;
+}
+
 TGameTextSource ReadGameTextSource(TPoFile& po) {
     TGameTextSource source;
     TTextOrigins origins;
     origins.Fallback = po.File() + " (" + po.Language() + ")";
-    for (const TGameTextEntry& key : GameTextEntries) {
-        const TPoEntry* e = po.Find(ProgramContext(key.Key), Cp1250ToUtf8(key.Czech));
-        source.Texts[key.Key] = e ? po.Cp1250Text(*e, TextLineBytes) : key.Czech;
-        if (e) origins.ByKey[key.Key] = po.Where(*e);
-    }
+    source.Texts = ReadProgramTexts(&po, origins);
     source.WeaponNames = ReadNames(
         WeaponTable, [](const TWeapon& w) { return WeaponName(w); }, WeaponContext,
         sizeof(TWeapon::Name), po, origins);

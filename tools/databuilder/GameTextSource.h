@@ -7,6 +7,7 @@
 #include <vector>
 
 class TPoFile;
+struct TTextOrigins;
 
 struct TGameTextSource {
     std::map<std::string, std::string> Texts; // key -> cp1250, every key
@@ -18,3 +19,6 @@ struct TGameTextSource {
 // a weapon name over 41 bytes, an entry for a key or row the program lacks, and a line of the
 // program that would not fit its box with these texts.
 TGameTextSource ReadGameTextSource(TPoFile& po);
+// The program's texts by key (cp1250): po's translation, else the key's Czech text (every key
+// when po is null). origins.ByKey gets the PO line of each translated text.
+std::map<std::string, std::string> ReadProgramTexts(TPoFile* po, TTextOrigins& origins);

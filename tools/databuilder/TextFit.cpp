@@ -1,7 +1,9 @@
 #include "tools/databuilder/TextFit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "data/GameTexts.h"
 #include "platform/Text.h"
@@ -39,16 +41,9 @@ constexpr TTextFit GameTextFits[] = {
     // Banners over the box in the middle of the screen.
     {GameFace, 24, fsBold, BannerBox.Width, "{Loading}"},
     {GameFace, 24, fsBold, BannerBox.Width, "{Closing}"},
-    // The caption of the story's and the briefing's button, 130 wide less its rim.
-    {GameFace, 16, 0, 118, "{Next}"},
     // The member's name field in its condensed face, less its margins.
     {"PT Sans Narrow Bold", 14, 0, NameFieldBox.Width - 2 * NameFieldMargin, "{FirstMemberName}"},
     {"PT Sans Narrow Bold", 14, 0, NameFieldBox.Width - 2 * NameFieldMargin, "{SecondMemberName}"},
-    // An item's figures inside its 130-pixel box, from 5 pixels in.
-    {"Arial CE", 8, fsBold, 125, "{Protection}85"},
-    {"Arial CE", 8, fsBold, 125, "{Damage}45"},
-    {"Arial CE", 8, fsBold, 125, "{FireRate}10{FireRateUnit}"},
-    {"Arial CE", 8, fsBold, 125, "{Price}15000"},
     // The finance and name lines of the equipment screen's strips.
     {GameFace, 12, 0, FinanceStripBox.Width, "{Finance}999999{MoneyUnit}"},
     {GameFace, 10, 0, SelectedStripBox.Width, "{Selected}{Name}"},
@@ -74,6 +69,34 @@ constexpr TTextFit GameTextFits[] = {
     {GameFace, 12, 0, FrameRateOverlayLine.Width, "{FrameRateOverlay}1000"},
     {GameFace, 12, 0, ActorCountOverlayLine.Width, "{ActorCountOverlay}4096"},
     {"Arial", 10, 0, FullScreenHintLine.Width, "{FullScreenHint}"},
+};
+
+// A line the program draws in buttons of a menu: in the button's own caption font when Face is
+// null, within the button's width less Inset.
+struct TButtonTextFit {
+    const char* Menu;
+    std::span<const char* const> Buttons;
+    const char* Face;
+    int Size;
+    TFontStyles Style;
+    int Inset;
+    const char* Line;
+};
+
+constexpr const char* StoryButton[] = {"ok"};
+constexpr const char* ArmourButtons[] = {"armor", "shoparmor"};
+constexpr const char* WeaponButtons[] = {"weapon1",     "weapon2",     "weapon3",
+                                         "shopweapon1", "shopweapon2", "shopweapon3"};
+
+constexpr TButtonTextFit ButtonTextFits[] = {
+    // The caption the story and the briefing give their button, clear of its rim.
+    {"okbut", StoryButton, nullptr, 0, 0, 2 * CaptionRim, "{Next}"},
+    // The selected item's figures inside its button.
+    {"equip", ArmourButtons, "Arial CE", 8, fsBold, ItemFiguresInset, "{Protection}85"},
+    {"equip", ArmourButtons, "Arial CE", 8, fsBold, ItemFiguresInset, "{Price}15000"},
+    {"equip", WeaponButtons, "Arial CE", 8, fsBold, ItemFiguresInset, "{Damage}45"},
+    {"equip", WeaponButtons, "Arial CE", 8, fsBold, ItemFiguresInset, "{FireRate}10{FireRateUnit}"},
+    {"equip", WeaponButtons, "Arial CE", 8, fsBold, ItemFiguresInset, "{Price}15000"},
 };
 
 // A word a picture draws, and the room the picture leaves it, in the picture's pixels: the
@@ -171,6 +194,13 @@ std::string Expand(const std::string& line, const std::map<std::string, std::str
     return out;
 }
 
+// The origin of the line's first text that has one, else the fallback.
+std::string OriginOf(const std::string& line, const TTextOrigins& origins) {
+    for (const auto& [key, origin] : origins.ByKey)
+        if (line.find("{" + key + "}") != std::string::npos) return origin;
+    return origins.Fallback;
+}
+
 } // namespace
 
 void UseGameFontFile(const std::string& fontFile) {
@@ -198,6 +228,27 @@ void CheckMenuFits(const TMenuSource& menu) {
                    where(menu.CaptionWhere[k]),
                    "Button " + std::to_string(k + 1) + " (" + Cp1250ToUtf8(b.Name) + ") Caption");
     }
+}
+
+void CheckButtonTextFits(const std::vector<TMenuSource>& menus,
+                         const std::map<std::string, std::string>& texts,
+                         const TTextOrigins& origins) {
+    for (const TButtonTextFit& fit : ButtonTextFits)
+        for (const TMenuSource& menu : menus) {
+            if (AnsiLowerCase(menu.Name) != fit.Menu) continue;
+            const TMenuDef& d = menu.Def;
+            for (int k = 0; k < d.ButtonCount && k < MaxMenuButtons; ++k) {
+                const TButtonDef& b = d.Buttons[k];
+                if (std::find(fit.Buttons.begin(), fit.Buttons.end(), b.Name) == fit.Buttons.end())
+                    continue;
+                const std::string line = fit.Line;
+                CheckWidth(fit.Face ? fit.Face : b.FntName, fit.Face ? fit.Size : b.FntSize,
+                           fit.Style, Expand(line, texts, ""), b.Width - fit.Inset,
+                           OriginOf(line, origins),
+                           "the line " + line + " in button " + std::to_string(k + 1) + " (" +
+                               Cp1250ToUtf8(b.Name) + ")");
+            }
+        }
 }
 
 void CheckTableFits(const TTextSource& table) {
@@ -239,12 +290,7 @@ void CheckGameTextFits(const std::map<std::string, std::string>& texts,
         const int room = fit.Table ? TableRoom(FontOf(fit.Face, fit.Size, fit.Style), *fit.Table,
                                                TableMargin, std::numeric_limits<size_t>::max())
                                    : fit.Width;
-        std::string where = origins.Fallback;
-        for (const auto& [key, origin] : origins.ByKey)
-            if (line.find("{" + key + "}") != std::string::npos) {
-                where = origin;
-                break;
-            }
+        const std::string where = OriginOf(line, origins);
         for (const std::string& name : perName ? names : std::vector<std::string>{""}) {
             const auto named = origins.ByName.find(name);
             CheckWidth(fit.Face, fit.Size, fit.Style, Expand(line, texts, name), room,

@@ -19,6 +19,19 @@ int MeasuredWidth(const std::string& face, int size, TFontStyles style, const st
 
 // Every button's caption within its button less a rim, the caption within the menu's width.
 void CheckMenuFits(const TMenuSource& menu);
+// Where the program's texts came from, for the errors: by key and by item name (cp1250), and
+// the source of all the others.
+struct TTextOrigins {
+    std::map<std::string, std::string> ByKey;
+    std::map<std::string, std::string> ByName;
+    std::string Fallback;
+};
+// The program's lines drawn in menus' buttons (its caption of the story's button, an item's
+// figures), each within its button as the menu definition places it; texts and origins as for
+// CheckGameTextFits.
+void CheckButtonTextFits(const std::vector<TMenuSource>& menus,
+                         const std::map<std::string, std::string>& texts,
+                         const TTextOrigins& origins);
 // Every line within the text area of the table that shows it ("Story", "Info", or a briefing),
 // clear of the scroll buttons when the table needs them.
 void CheckTableFits(const TTextSource& table);
@@ -27,13 +40,6 @@ void CheckTableFits(const TTextSource& table);
 void CheckPictureTextFit(const std::string& list, const std::string& picture,
                          const std::string& param, const std::string& utf8,
                          const std::string& where);
-// Where the program's texts came from, for the errors: by key and by item name (cp1250), and
-// the source of all the others.
-struct TTextOrigins {
-    std::map<std::string, std::string> ByKey;
-    std::map<std::string, std::string> ByName;
-    std::string Fallback;
-};
 // The program's lines with these texts (by key, cp1250; a key not given takes its Czech text)
 // and item names, each in its box. An error names the origin of the line's item name, else of
 // its first text that has one.
