@@ -145,14 +145,18 @@ mkdir -p "$WORK/empty"
 for signal in TERM INT; do
     if start '^Game$' --data-dir empty; then
         # The first tick loads the data: the message comes with the box.
-        for _ in $(seq 1 200); do
+        for _ in $(seq 1 1200); do
             grep -qF "Cannot open file $WORK/empty/com.dgr" "$WORK/err" && break
             sleep 0.05
         done
         grep -qF "Cannot open file $WORK/empty/com.dgr" "$WORK/err" ||
             fail "the missing file is not named on stderr: $(cat "$WORK/err")"
-        sleep 0.5 # the box is up, shown by a child process
-        children=$(pgrep -P "$PID")
+        # The box is shown by a child process, which a loaded machine may start late.
+        children=""
+        for _ in $(seq 1 1200); do
+            children=$(pgrep -P "$PID") && break
+            sleep 0.05
+        done
         [ -n "$children" ] || fail "no child process shows the error box"
         ends_on "$signal" "while its error box is shown"
         children_end_with_the_game "$children"
@@ -163,7 +167,7 @@ done
 
 # A damaged data file: the box keeps the reader's message, standard error names file and byte.
 if start '^Game$' --data-dir cut; then
-    for _ in $(seq 1 200); do
+    for _ in $(seq 1 1200); do
         grep -qF "kelvora: $WORK/cut/com.dtx: Stream read error at byte " "$WORK/err" && break
         sleep 0.05
     done
@@ -179,7 +183,7 @@ fi
 if start '^Game$' --scale 2; then
     note="kelvora: --scale 2 does not fit the desktop's 1024 x 768: the window has scale 1"
     size=""
-    for _ in $(seq 1 200); do
+    for _ in $(seq 1 1200); do
         # This game's own window: the one of the game before may not have gone yet.
         size=$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | head -n1 |
             xargs -r xdotool getwindowgeometry | awk '/Geometry/ { print $2 }')
