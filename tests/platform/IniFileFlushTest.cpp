@@ -24,17 +24,10 @@ std::string Watched;
 std::vector<std::string> TextsAtFlush;
 bool FlushFails = false;
 
-std::string ReadText(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 } // namespace
 
 extern "C" int fsync(int fd) {
-    if (!Watched.empty()) TextsAtFlush.push_back(ReadText(Watched));
+    if (!Watched.empty()) TextsAtFlush.push_back(ReadFileText(Watched));
     if (FlushFails) {
         errno = EIO;
         return -1;
@@ -54,7 +47,7 @@ TEST(IniFileFlush, TheNewFileIsDurableBeforeItReplacesTheOld) {
     TIniFile(file).WriteInteger("Settings", "Wave", 4);
     ASSERT_FALSE(TextsAtFlush.empty()) << "the save flushed nothing";
     EXPECT_EQ(TextsAtFlush.front(), "[Settings]\r\nWave=3\r\n");
-    EXPECT_EQ(ReadText(file), "[Settings]\r\nWave=4\r\n");
+    EXPECT_EQ(ReadFileText(file), "[Settings]\r\nWave=4\r\n");
 
     FlushFails = true;
     std::string message = "no error";
@@ -66,7 +59,7 @@ TEST(IniFileFlush, TheNewFileIsDurableBeforeItReplacesTheOld) {
     FlushFails = false;
     Watched.clear();
     EXPECT_EQ(message, "Unable to write to " + file);
-    EXPECT_EQ(ReadText(file), "[Settings]\r\nWave=4\r\n");
+    EXPECT_EQ(ReadFileText(file), "[Settings]\r\nWave=4\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), {}), 1)
         << "the temporary file was left";
 }

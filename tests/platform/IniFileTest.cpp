@@ -24,13 +24,6 @@ void WriteText(const std::string& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-std::string ReadText(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 } // namespace
 
 TEST(IniFile, ReadsIntegersAndBooleansWithTheirDefaults) {
@@ -87,7 +80,7 @@ TEST(IniFile, WritingAKeyKeepsEveryOtherLine) {
     ini.WriteInteger("settings", "movespeed", 16); // replaced in place
     ini.WriteBool("Settings", "FullScreen", true); // added after the section's last line
     ini.WriteString("New", "Key", "a\nb");         // a new section at the end, on one line
-    EXPECT_EQ(ReadText(file),
+    EXPECT_EQ(ReadFileText(file),
               "; kept comment\r\n[Settings]\r\nmovespeed=16\r\nodd line\r\nWave=0\r\n"
               "FullScreen=1\r\n\r\n[Other]\r\nMoveSpeed=9\r\n[New]\r\nKey=a b\r\n");
     EXPECT_EQ(ini.ReadInteger("Settings", "MoveSpeed", 0), 16);
@@ -96,10 +89,10 @@ TEST(IniFile, WritingAKeyKeepsEveryOtherLine) {
     // A file made elsewhere with plain line ends keeps them; a missing file is created.
     WriteText(file, "[Settings]\nWave=1");
     ini.WriteInteger("Settings", "Midi", 2);
-    EXPECT_EQ(ReadText(file), "[Settings]\nWave=1\nMidi=2\n");
+    EXPECT_EQ(ReadFileText(file), "[Settings]\nWave=1\nMidi=2\n");
     TIniFile fresh(dir.File("fresh.ini"));
     fresh.WriteInteger("Settings", "Wave", 0);
-    EXPECT_EQ(ReadText(dir.File("fresh.ini")), "[Settings]\r\nWave=0\r\n");
+    EXPECT_EQ(ReadFileText(dir.File("fresh.ini")), "[Settings]\r\nWave=0\r\n");
     // Nothing but the two files is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), {}), 2);
 }
@@ -116,7 +109,7 @@ TEST(IniFile, ReadOnlyFileIsNotWritten) {
     } catch (const EGameError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + file);
     }
-    EXPECT_EQ(ReadText(file), "[Settings]\r\nWave=3\r\n");
+    EXPECT_EQ(ReadFileText(file), "[Settings]\r\nWave=3\r\n");
     // A folder that cannot be written to fails the same way.
     TIniFile inFolder(dir.File("sub/none/Config.ini"));
     EXPECT_THROW(inFolder.WriteInteger("Settings", "Wave", 1), EGameError);
@@ -145,7 +138,7 @@ TEST(IniFile, MarksAndLineEndsReadAndWriteConsistently) {
         EXPECT_EQ(ini.ReadInteger("Settings", "Wave", 0), 3) << c.What;
         EXPECT_EQ(ini.ReadInteger("Settings", "Midi", 0), 1) << c.What;
         ini.WriteInteger("Settings", "Wave", 4);
-        EXPECT_EQ(ReadText(file), c.Written) << c.What;
+        EXPECT_EQ(ReadFileText(file), c.Written) << c.What;
         EXPECT_EQ(TIniFile(file).ReadInteger("Settings", "Wave", 0), 4) << c.What;
     }
 }
@@ -230,7 +223,7 @@ TEST(IniFile, ASaveNeverWritesAFileTheReaderWouldRefuse) {
     } catch (const EGameError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + file);
     }
-    EXPECT_EQ(ReadText(file), text);
+    EXPECT_EQ(ReadFileText(file), text);
     EXPECT_EQ(TIniFile(file).ReadInteger("Settings", "Wave", 7), 3);
 
     const size_t room = TIniFile::MaxFileBytes - text.size();
@@ -298,7 +291,7 @@ TEST(IniFile, AKilledSaveLeavesTheOldOrTheNewFile) {
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself";
-        const std::string text = ReadText(file);
+        const std::string text = ReadFileText(file);
         EXPECT_TRUE(text == saved(0) || text == saved(1) || text == saved(2))
             << "kill " << round << " left:\n"
             << text;

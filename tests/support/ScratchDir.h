@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -28,6 +30,14 @@ public:
 
     std::filesystem::path Path;
 };
+
+// A file's bytes as text (empty when it cannot be read), to compare what a test wrote or kept.
+inline std::string ReadFileText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 // The game reads data/ from the working folder: this makes a folder the working one for the
 // life of the object and then goes back.
