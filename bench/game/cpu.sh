@@ -42,8 +42,10 @@ stop_all() {
 }
 trap stop_all EXIT
 
-ticks() { # PID: utime + stime, in clock ticks
-    awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
+# Run time of every thread of PID, in nanoseconds (the scheduler's own account, far finer
+# than the 10 ms clock ticks of /proc/PID/stat, which hid a still screen's cost in rounding).
+runtime() { # PID
+    cat "/proc/$1/task/"*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'
 }
 wakeups() { # PID
     awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"
@@ -51,13 +53,12 @@ wakeups() { # PID
 # Percent of one core that PID takes over SECONDS_MEASURED; the wake-ups per second in the log
 # show that its frame loop ran.
 percent() { # PID LABEL
-    local t0 w0 t1 w1 hz
-    hz=$(getconf CLK_TCK)
-    t0=$(ticks "$1") w0=$(wakeups "$1")
+    local t0 w0 t1 w1
+    t0=$(runtime "$1") w0=$(wakeups "$1")
     sleep "$SECONDS_MEASURED"
-    t1=$(ticks "$1") w1=$(wakeups "$1")
-    echo "$2: $((t1 - t0)) ticks of 1/$hz s, $(((w1 - w0) / SECONDS_MEASURED)) wake-ups/s" >&2
-    awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$SECONDS_MEASURED" 'BEGIN { printf "%.2f", 100 * d / hz / s }'
+    t1=$(runtime "$1") w1=$(wakeups "$1")
+    echo "$2: $(((t1 - t0) / 1000000)) ms of run time, $(((w1 - w0) / SECONDS_MEASURED)) wake-ups/s" >&2
+    awk -v d=$((t1 - t0)) -v s="$SECONDS_MEASURED" 'BEGIN { printf "%.3f", d / 1e7 / s }'
 }
 
 declare -A FLOOR=()
