@@ -37,6 +37,8 @@ constexpr TColor ScreenTint = RGB(0, 55, 55);
 constexpr unsigned StartDelayMs = 300;
 constexpr unsigned ClosingDelayMs = 500;
 constexpr const char* MenuDefinitionsFile = "data/menudef.dmn";
+constexpr const char* CommonPicturesFile = "data/com.dgr";
+constexpr const char* MenuPicturesFile = "data/ng.dgr";
 constexpr const char* SMenuOutOfBounds = "Menu \"%s\" in %s asks for %s";
 
 // A damaged definition is refused as its file is read, before a screen asks for what it says.
@@ -129,7 +131,7 @@ void TGAME::ReplacePanel(TDXTool* panel) {
 void TGAME::LoadResources(uint8_t group) {
     switch (group) {
     case ResourcesCommon:
-        CommonImages->LoadFromFile("data/com.dgr");
+        CommonImages->LoadFromFile(CommonPicturesFile);
         MenuList->LoadFromFile(MenuDefinitionsFile);
         CheckMenuDefinitions(*MenuList);
         CommonWaves->LoadFromFile("data/com.dsn");
@@ -142,7 +144,7 @@ void TGAME::LoadResources(uint8_t group) {
         Base->Clear();
         GEImages->Clear();
         Faces->Clear();
-        NGImages->LoadFromFile("data/ng.dgr");
+        NGImages->LoadFromFile(MenuPicturesFile);
         break;
     case ResourcesInGame:
         NGImages->Clear();
@@ -157,6 +159,10 @@ void TGAME::LoadResources(uint8_t group) {
     default:
         break;
     }
+}
+
+void TGAME::DecodeFirstPicturesAhead() {
+    TDXImageList::DecodeAhead({CommonPicturesFile, MenuPicturesFile});
 }
 
 void TGAME::SetState(uint8_t state) {

@@ -99,6 +99,8 @@ public:
     uint16_t FrameTime = 0;
 
     void LoadResources(uint8_t group);
+    // Starts decoding the pictures of the first screen, before there is a window to show them.
+    static void DecodeFirstPicturesAhead();
     void SetState(uint8_t state);
     void Draw();
     void Update();

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/CrashRecording.h"
+#include "app/Game.h"
 #include "app/Language.h"
 #include "app/Main.h"
 #include "app/Recorder.h"
@@ -17,6 +18,8 @@ namespace {
 // The window's game from its start to its end: prepare sets the form up, finish sees it at the
 // end.
 template <typename P, typename F> int RunWindow(bool fullScreen, P&& prepare, F&& finish) {
+    // Decoded while SDL starts its video, which takes longer.
+    TGAME::DecodeFirstPicturesAhead();
     // Without a display there is nothing to play in: the reason is on standard error.
     if (!Application::Initialize(false, ProgramName)) return 1;
     int exitCode = 1;

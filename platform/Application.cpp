@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/ErrorReport.h"
+#include "platform/FontFiles.h"
 #include "platform/Form.h"
 #include "platform/FrameLoop.h"
 #include "platform/GraphicsProbe.h"
@@ -195,6 +196,8 @@ bool Application::Initialize(bool headless, const char* appName) {
 #endif
     // Asked before video starts here, as the child opens a display connection of its own.
     GraphicsProbe::Start();
+    // Read while SDL starts its video, which takes longer; the window's first fonts need it.
+    FontFiles::Prepare();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The window's own pixels are written straight to the display, not through a GL texture
     // that a machine without a graphics card would emulate at great cost.

@@ -5,6 +5,10 @@
 
 namespace FontFiles {
 
+// Starts reading the system's font configuration on a thread of its own, for the first
+// Register or Match, which wait for it.
+void Prepare();
+
 // Weights on the scale of the fonts' own tables (400 regular, 700 bold).
 inline constexpr int WeightRegular = 400;
 inline constexpr int WeightSemiBold = 600;

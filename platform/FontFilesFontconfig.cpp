@@ -1,12 +1,26 @@
 #include <fontconfig/fontconfig.h>
 
+#include <future>
+#include <system_error>
+
 #include "platform/FontFiles.h"
 #include "platform/core/Cp1250.h"
 
 namespace {
 
+// The configuration read by Prepare's thread, while it is not yet asked for.
+std::future<bool>& Preparing() {
+    static std::future<bool> preparing;
+    return preparing;
+}
+bool Asked = false;
+
 bool EnsureFontconfig() {
-    static const bool ready = FcInit() == FcTrue;
+    static const bool ready = [] {
+        Asked = true;
+        std::future<bool>& preparing = Preparing();
+        return preparing.valid() ? preparing.get() : FcInit() == FcTrue;
+    }();
     return ready;
 }
 
@@ -34,6 +48,15 @@ void Describe(FcPattern* pattern, FontFiles::TFontFile& file) {
 }
 
 } // namespace
+
+void FontFiles::Prepare() {
+    if (Asked || Preparing().valid()) return;
+    try {
+        Preparing() = std::async(std::launch::async, [] { return FcInit() == FcTrue; });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first use reads it.
+    }
+}
 
 bool FontFiles::Register(const std::string& fileName, TFontFile& described) {
     if (!EnsureFontconfig()) return false;

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <future>
 #include <initializer_list>
+#include <system_error>
 
 #include "platform/Blit.h"
 #include "platform/PictureFile.h"
 #include "platform/core/ByteStream.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Locations.h"
 
 int TPictureItem::EffectivePatternWidth() const {
     return PatternWidth > 0 ? PatternWidth : Width();
@@ -295,14 +299,11 @@ void TPictureItem::DrawRotate(TSurface& dest, int x, int y, int width, int heigh
     }
 }
 
-void TDXImageList::LoadFromFile(const std::string& fileName) {
-    const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
-    ReadingFile(fileName, [&] { LoadFromBytes(bytes, fileName); });
-}
+namespace {
 
-void TDXImageList::LoadFromBytes(const std::vector<uint8_t>& bytes, const std::string& fileName) {
-    const std::vector<TPictureRecord> records = ReadPictureStream(bytes);
-    // Every size first, from the headers, so that nothing is decoded for a list that is refused.
+// The sizes of a list's pictures from their headers, checked before anything is decoded.
+std::vector<TPictureSize> CheckedSizes(const std::vector<TPictureRecord>& records,
+                                       const std::string& fileName) {
     std::vector<TPictureSize> sizes;
     sizes.reserve(records.size());
     uint64_t pixels = 0;
@@ -318,6 +319,93 @@ void TDXImageList::LoadFromBytes(const std::vector<uint8_t>& bytes, const std::s
             RaiseError(FormatMessage(SPictureListTooLarge, FileNameToCp1250(fileName).c_str()));
         sizes.push_back(size);
     }
+    return sizes;
+}
+
+// A list file read and decoded on a thread of its own. No pictures: it is decoded again on the
+// game's thread, which then raises what there is to raise.
+struct TDecodedAhead {
+    std::vector<uint8_t> Bytes;
+    std::vector<TRgbaImage> Images;
+};
+
+struct TAhead {
+    std::string Name;
+    std::string Path;
+    std::future<TDecodedAhead> Result;
+};
+
+// Started and taken on the game's thread only.
+std::vector<TAhead>& Aheads() {
+    static std::vector<TAhead> aheads;
+    return aheads;
+}
+
+TDecodedAhead DecodeAhead(const std::string& path, const std::string& name) {
+    TDecodedAhead out;
+    if (ReadRegularFile(path, MaxDataFileBytes, out.Bytes) != TFileRead::Ok) return out;
+    try {
+        const std::vector<TPictureRecord> records = ReadPictureStream(out.Bytes);
+        CheckedSizes(records, name);
+        std::vector<TRgbaImage> images;
+        images.reserve(records.size());
+        for (const TPictureRecord& record : records)
+            images.push_back(DecodePicture(record));
+        out.Images = std::move(images);
+    } catch (const std::exception&) {
+    }
+    return out;
+}
+
+// The pictures decoded ahead for this file, if they were decoded from these very bytes.
+std::vector<TRgbaImage> TakeDecodedAhead(const std::string& name,
+                                         const std::vector<uint8_t>& bytes) {
+    std::vector<TAhead>& aheads = Aheads();
+    const auto found =
+        std::find_if(aheads.begin(), aheads.end(), [&](const TAhead& a) { return a.Name == name; });
+    if (found == aheads.end()) return {};
+    const bool samePath = found->Path == Locations::DataPath(name);
+    TDecodedAhead decoded = found->Result.get();
+    aheads.erase(found);
+    if (!samePath || decoded.Bytes != bytes) return {};
+    return std::move(decoded.Images);
+}
+
+} // namespace
+
+void TDXImageList::DecodeAhead(const std::vector<std::string>& dataNames) {
+#ifndef __EMSCRIPTEN__
+    for (const std::string& name : dataNames) {
+        const std::string path = Locations::DataPath(name);
+        try {
+            Aheads().push_back(
+                TAhead{name, path, std::async(std::launch::async, ::DecodeAhead, path, name)});
+        } catch (const std::system_error&) {
+            // No thread to be had: the game's thread decodes the file when it loads it.
+        }
+    }
+#else
+    (void)dataNames; // the page's one thread decodes each list as it is loaded
+#endif
+}
+
+void TDXImageList::LoadFromFile(const std::string& fileName) {
+    const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+    std::vector<TRgbaImage> decoded = TakeDecodedAhead(fileName, bytes);
+    ReadingFile(fileName, [&] { Load(bytes, fileName, decoded); });
+}
+
+void TDXImageList::LoadFromBytes(const std::vector<uint8_t>& bytes, const std::string& fileName) {
+    std::vector<TRgbaImage> none;
+    Load(bytes, fileName, none);
+}
+
+void TDXImageList::Load(const std::vector<uint8_t>& bytes, const std::string& fileName,
+                        std::vector<TRgbaImage>& decoded) {
+    const std::vector<TPictureRecord> records = ReadPictureStream(bytes);
+    // Every size first, from the headers, so that nothing is decoded for a list that is refused.
+    const std::vector<TPictureSize> sizes = CheckedSizes(records, fileName);
+    const bool haveDecoded = decoded.size() == records.size();
     std::vector<std::unique_ptr<TPictureItem>> items;
     items.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
@@ -328,7 +416,12 @@ void TDXImageList::LoadFromBytes(const std::vector<uint8_t>& bytes, const std::s
         item->PatternHeight = record.PatternHeight;
         item->Transparent = record.Transparent;
         item->TransparentColor = record.TransparentColor;
-        item->Picture = ImageToSurface(DecodePicture(record));
+        if (haveDecoded) {
+            item->Picture = ImageToSurface(decoded[i]);
+            decoded[i] = TRgbaImage{};
+        } else {
+            item->Picture = ImageToSurface(DecodePicture(record));
+        }
         // The header promised another size than the picture holds.
         if (static_cast<uint32_t>(item->Width()) != sizes[i].Width ||
             static_cast<uint32_t>(item->Height()) != sizes[i].Height)

@@ -9,6 +9,8 @@
 
 #include "platform/Surface.h"
 
+struct TRgbaImage;
+
 class TPictureItem {
 public:
     std::string Name;
@@ -78,6 +80,10 @@ public:
     void LoadFromFile(const std::string& fileName);
     // The bytes of a list file; fileName names it in messages.
     void LoadFromBytes(const std::vector<uint8_t>& bytes, const std::string& fileName);
+    // Starts reading and decoding these list files ("data/..." names) on threads of their own,
+    // so that the first LoadFromFile of each finds its pictures decoded. That load still reads
+    // the file itself and takes them only when its bytes are the ones decoded.
+    static void DecodeAhead(const std::vector<std::string>& dataNames);
     void Clear();
     int Count() const { return static_cast<int>(FItems.size()); }
     // "List index out of bounds (%d)" for a bad index.
@@ -90,5 +96,9 @@ public:
     void Add(std::unique_ptr<TPictureItem> item) { FItems.push_back(std::move(item)); }
 
 private:
+    // decoded: the pictures of the records in order, or empty to decode them here.
+    void Load(const std::vector<uint8_t>& bytes, const std::string& fileName,
+              std::vector<TRgbaImage>& decoded);
+
     std::vector<std::unique_ptr<TPictureItem>> FItems;
 };

@@ -35,6 +35,10 @@ bool SameFamily(std::string_view a, std::string_view b) {
 
 } // namespace
 
+void FontFiles::Prepare() {
+    // The table needs no reading.
+}
+
 bool FontFiles::Register(const std::string& fileName, TFontFile& described) {
     FT_Library library;
     if (FT_Init_FreeType(&library) != 0) return false;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <tuple>
 
 #include "platform/Picture.h"
 #include "platform/PictureFile.h"
@@ -164,6 +165,46 @@ TEST(PictureFile, RoundTripWithPngAndJpegEntries) {
     EXPECT_EQ(list.Count(), 1);
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
+}
+
+// A list decoded ahead loads what its file holds when it is loaded: the pictures a plain load
+// gives, the new ones when the file changed after the decoding began, and a damaged file's
+// error.
+TEST(PictureFile, ListsDecodedAheadLoadWhatTheirFilesHoldWhenLoaded) {
+    TScratchDir dir;
+    const std::string same = dir.File("same.dgr");
+    const std::string changed = dir.File("changed.dgr");
+    const std::string damaged = dir.File("damaged.dgr");
+    WritePictureFile(same, SampleRecords());
+    WritePictureFile(changed, SampleRecords());
+    std::vector<uint8_t> bad = WritePictureStream(SampleRecords());
+    const size_t encodingAt = 8 + 1 + 7 + 4 + 4 + 1 + 4;
+    bad[encodingAt + 4 + 20] = 0x55; // inside the first PNG
+    WriteWholeFile(damaged, bad);
+    TDXImageList plain;
+    plain.LoadFromFile(same);
+    const std::string damagedError = ErrorOf([&] { TDXImageList().LoadFromFile(damaged); });
+    ASSERT_NE(damagedError, "");
+
+    TDXImageList::DecodeAhead({same, changed, damaged});
+    WritePictureFile(changed, {SampleRecords()[1]});
+    TDXImageList ahead;
+    ahead.LoadFromFile(same);
+    ASSERT_EQ(ahead.Count(), plain.Count());
+    for (int i = 0; i < plain.Count(); ++i) {
+        const TPictureItem& a = ahead.Items(i);
+        const TPictureItem& b = plain.Items(i);
+        EXPECT_EQ(a.Name, b.Name);
+        EXPECT_EQ(std::tie(a.PatternWidth, a.PatternHeight, a.Transparent, a.TransparentColor),
+                  std::tie(b.PatternWidth, b.PatternHeight, b.Transparent, b.TransparentColor));
+        EXPECT_EQ(a.Width(), b.Width());
+        EXPECT_EQ(a.Picture.Pixels(), b.Picture.Pixels()) << a.Name;
+    }
+    TDXImageList later;
+    later.LoadFromFile(changed);
+    ASSERT_EQ(later.Count(), 1);
+    EXPECT_EQ(later.Items(0).Width(), 16);
+    EXPECT_EQ(ErrorOf([&] { TDXImageList().LoadFromFile(damaged); }), damagedError);
 }
 
 TEST(PictureFile, BadFilesGiveTheStreamErrors) {
