@@ -11,9 +11,14 @@
 #include <emmintrin.h>
 #endif
 
+// The part of rect inside bounds; empty (Right <= Left or Bottom <= Top) when none is.
+inline TRect ClipRect(const TRect& rect, const TRect& bounds) {
+    return TRect{std::max(rect.Left, bounds.Left), std::max(rect.Top, bounds.Top),
+                 std::min(rect.Right, bounds.Right), std::min(rect.Bottom, bounds.Bottom)};
+}
+// The part of rect that drawing on the surface may change.
 inline TRect ClipRect(const TRect& rect, const TSurface& surface) {
-    return TRect{std::max(rect.Left, 0), std::max(rect.Top, 0),
-                 std::min(rect.Right, surface.Width()), std::min(rect.Bottom, surface.Height())};
+    return ClipRect(rect, surface.Clip());
 }
 
 // Saturating per-channel add of one RGB565 value. The three fields are spread over 32 bits with

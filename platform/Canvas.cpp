@@ -12,10 +12,11 @@ namespace {
 // Blends a coverage mask in one colour onto the surface, clipped at its edges; only the inked
 // columns of each row are visited.
 void BlendMask(TSurface& dest, const TTextMask& mask, int x, int y, uint16_t color) {
-    const int64_t left = std::max<int64_t>(x, 0);
-    const int64_t right = std::min<int64_t>(int64_t{x} + mask.Width, dest.Width());
-    const int64_t top = std::max<int64_t>(y, 0);
-    const int64_t bottom = std::min<int64_t>(int64_t{y} + mask.Height, dest.Height());
+    const TRect clip = dest.Clip();
+    const int64_t left = std::max<int64_t>(x, clip.Left);
+    const int64_t right = std::min<int64_t>(int64_t{x} + mask.Width, clip.Right);
+    const int64_t top = std::max<int64_t>(y, clip.Top);
+    const int64_t bottom = std::min<int64_t>(int64_t{y} + mask.Height, clip.Bottom);
     if (left >= right || top >= bottom) return;
     for (int64_t row = top; row < bottom; ++row) {
         const TSpan& ink = mask.Ink[static_cast<size_t>(row - y)];
@@ -30,9 +31,10 @@ void BlendMask(TSurface& dest, const TTextMask& mask, int x, int y, uint16_t col
 
 void FillBox(TSurface& dest, int64_t left, int64_t top, int64_t right, int64_t bottom,
              uint16_t color) {
-    left = std::max<int64_t>(left, 0), top = std::max<int64_t>(top, 0);
-    right = std::min<int64_t>(right, dest.Width()),
-    bottom = std::min<int64_t>(bottom, dest.Height());
+    const TRect clip = dest.Clip();
+    left = std::max<int64_t>(left, clip.Left), top = std::max<int64_t>(top, clip.Top);
+    right = std::min<int64_t>(right, clip.Right), bottom = std::min<int64_t>(bottom, clip.Bottom);
+    if (left >= right) return;
     for (int64_t y = top; y < bottom; ++y)
         std::fill(dest.Row(static_cast<int>(y)) + left, dest.Row(static_cast<int>(y)) + right,
                   color);
@@ -66,9 +68,10 @@ void PenLine(TSurface& dest, TPoint a, TPoint b, int width, const std::vector<TP
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int64_t err = dx + dy;
     const int64_t margin = width + 1;
+    const TRect clip = dest.Clip();
     for (;;) {
-        if (x0 >= -margin && y0 >= -margin && x0 < dest.Width() + margin &&
-            y0 < dest.Height() + margin)
+        if (x0 >= clip.Left - margin && y0 >= clip.Top - margin && x0 < clip.Right + margin &&
+            y0 < clip.Bottom + margin)
             for (const TPoint& d : dot)
                 dest.SetPixel(static_cast<int>(x0) + d.X, static_cast<int>(y0) + d.Y, color);
         if (x0 == x1 && y0 == y1) break;
@@ -78,12 +81,28 @@ void PenLine(TSurface& dest, TPoint a, TPoint b, int width, const std::vector<TP
     }
 }
 
+// The pixels the polygon's fill and its pen may cover.
+TRect PolygonBounds(std::span<const TPoint> points, int penWidth) {
+    TRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const TPoint& p : points)
+        box = TRect{std::min(box.Left, p.X), std::min(box.Top, p.Y), std::max(box.Right, p.X),
+                    std::max(box.Bottom, p.Y)};
+    // The pen's dot reaches its width around each point, and the pixel of the far edge counts.
+    const int64_t reach = std::clamp(penWidth, 1, 64) + 1;
+    const auto widen = [](int64_t v) {
+        return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
+    };
+    return TRect{widen(box.Left - reach), widen(box.Top - reach), widen(box.Right + reach),
+                 widen(box.Bottom + reach)};
+}
+
 // Even-odd fill at pixel centres, as the default polygon fill mode does.
 void FillPolygon(TSurface& dest, std::span<const TPoint> points, uint16_t color) {
     int minY = INT32_MAX, maxY = INT32_MIN;
     for (const TPoint& p : points)
         minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
-    minY = std::max(minY, 0), maxY = std::min(maxY, dest.Height());
+    const TRect clip = dest.Clip();
+    minY = std::max(minY, clip.Top), maxY = std::min(maxY, clip.Bottom);
     std::vector<double> crossings;
     for (int y = minY; y < maxY; ++y) {
         const double cy = y + 0.5;
@@ -115,6 +134,10 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
                                      static_cast<int32_t>(Brush.Style), Brush.Color});
         op.Text = text;
         op.FontName = Font.Name;
+        // Its pixels are found only when the list needs them: most frames repeat their texts.
+        op.BoxKnown = false;
+        // The glyphs' edges blend with what is below.
+        op.Blends = true;
         return op;
     });
     if (scope.Held()) return;
@@ -123,6 +146,15 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
                 int64_t{y} + FontHeight(Font), ColorToRGB565(Brush.Color));
     if (const TTextMask* mask = RenderText(Font, text))
         BlendMask(*FSurface, *mask, x, y, ColorToRGB565(Font.Color));
+}
+
+TRect TCanvas::TextBounds(int x, int y, std::string_view text) {
+    TRect box{};
+    if (!TransparentBackground && Brush.Style == TBrushStyle::bsSolid)
+        box = TRect{x, y, x + MeasureText(Font, text), y + FontHeight(Font)};
+    if (const TTextMask* mask = RenderText(Font, text))
+        box = UnionRect(box, Bounds(x, y, mask->Width, mask->Height));
+    return box;
 }
 
 int TCanvas::TextWidth(std::string_view text) {
@@ -154,6 +186,7 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
         TDrawOp op(TDrawKind::Polygon,
                    {Pen.Color, Pen.Width, static_cast<int32_t>(Brush.Style), Brush.Color});
         op.Points.assign(points.begin(), points.end());
+        op.Box = PolygonBounds(points, Pen.Width);
         return op;
     });
     if (scope.Held()) return;

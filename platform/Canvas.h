@@ -39,6 +39,8 @@ public:
     bool TransparentBackground = false;
 
     void TextOut(int x, int y, std::string_view text);
+    // The pixels TextOut may change.
+    TRect TextBounds(int x, int y, std::string_view text);
     int TextWidth(std::string_view text);
     int TextHeight(std::string_view text);
     // Centred horizontally in the rectangle, starting at its top; no wrapping, no clipping.

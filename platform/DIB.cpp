@@ -107,16 +107,18 @@ void TDIB::CopyRun(const uint16_t* from, int count, int x, int y) {
 }
 
 void TDIB::DrawOn(TSurface& dest, int x, int y) const {
-    const int64_t left = std::max<int64_t>(x, 0);
-    const int64_t right = std::min<int64_t>(int64_t{x} + FWidth, dest.Width());
-    const int64_t top = std::max<int64_t>(y, 0);
-    const int64_t bottom = std::min<int64_t>(int64_t{y} + FHeight, dest.Height());
+    const TRect clip = dest.Clip();
+    const int64_t left = std::max<int64_t>(x, clip.Left);
+    const int64_t right = std::min<int64_t>(int64_t{x} + FWidth, clip.Right);
+    const int64_t top = std::max<int64_t>(y, clip.Top);
+    const int64_t bottom = std::min<int64_t>(int64_t{y} + FHeight, clip.Bottom);
     if (left >= right || top >= bottom) return;
     const TDrawScope scope(dest, [&] {
         TDrawOp op(TDrawKind::Bitmap, {x, y, Transparent, TransparentColor});
         op.Source = this;
         op.Tag = &FTag;
         op.SourceId = FTag.Id();
+        op.Box = Bounds(x, y, FWidth, FHeight);
         return op;
     });
     if (scope.Held()) return;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <span>
 
 #include "platform/Form.h"
 #include "platform/GraphicsProbe.h"
@@ -64,6 +65,7 @@ struct TDXDraw::TImpl {
     SDL_Surface* Staging = nullptr;
     uint64_t Presented = 0;
     std::vector<TRect> LastPresented;
+    std::vector<TRect> Compared;
 
     void FreeStaging() {
         if (Staging) SDL_FreeSurface(Staging);
@@ -155,7 +157,7 @@ void TDXDraw::PresentAll() {
 
 void TDXDraw::Repaint() {
     PresentAll();
-    Present(false);
+    Present(TFrameChanges{});
 }
 
 void TDXDraw::Flip() {
@@ -164,8 +166,7 @@ void TDXDraw::Flip() {
         FImpl->AwaitingProbe = false;
         if (GraphicsProbe::Answer() == GraphicsProbe::TAnswer::GraphicsCard) Initialize();
     }
-    const bool repeated = FDrawing.EndFrame();
-    FDrawing.StartFrame(Present(repeated));
+    FDrawing.StartFrame(Present(FDrawing.EndFrame()));
     if (FFlipCount == 1) GraphicsProbe::Proceed();
     CleanEdge();
 }
@@ -178,36 +179,54 @@ void TDXDraw::CleanEdge() {
     Surface.FillRect(TRect{ScreenRect.Right, 0, Surface.Width(), ScreenRect.Bottom}, 0);
 }
 
-bool TDXDraw::Present(bool repeated) {
-    if (Surface.Empty()) return false;
-    if (!FImpl->Window) {
-        // Nothing to show, but whether the picture changed still lets repeated frames be skipped.
-        return repeated ||
-               FImpl->History.Changes(Surface, Surface.Width(), Surface.Height()).empty();
-    }
-    if (FImpl->Renderer) return PresentThroughRenderer(repeated);
-    return PresentIntoWindow(repeated);
+const std::vector<TRect>* TDXDraw::Compared(const std::vector<TRect>& changes, int width,
+                                            int height) {
+    std::vector<TRect>& compared = FImpl->Compared;
+    compared = changes;
+    compared.push_back(TRect{width, 0, Surface.Width(), height});
+    compared.push_back(TRect{0, height, Surface.Width(), Surface.Height()});
+    return &compared;
 }
 
-bool TDXDraw::PresentIntoWindow(bool repeated) {
+const std::vector<TRect>* TDXDraw::Present(const TFrameChanges& frame) {
+    if (Surface.Empty()) return nullptr;
+    if (!FImpl->Window) {
+        // Nothing to show, but what changed still lets the next frame draw only its changes.
+        if (frame.Known) {
+            FImpl->History.Forget();
+            return nullptr;
+        }
+        return Compared(FImpl->History.Changes(Surface, Surface.Width(), Surface.Height()),
+                        Surface.Width(), Surface.Height());
+    }
+    if (FImpl->Renderer) return PresentThroughRenderer(frame);
+    return PresentIntoWindow(frame);
+}
+
+const std::vector<TRect>* TDXDraw::PresentIntoWindow(const TFrameChanges& frame) {
     TImpl& impl = *FImpl;
     SDL_Surface* target = SDL_GetWindowSurface(impl.Window);
     if (!target) {
         // Not compared: the next comparison must not count as one with this frame.
         impl.History.Forget();
-        return repeated;
+        return nullptr;
     }
     const TPresentLayout layout = LayoutFor(target->w, target->h);
     // A new surface (after a resize) holds nothing yet.
     if (target != impl.WindowSurface || layout != impl.Layout) PresentAll();
     impl.WindowSurface = target;
     impl.Layout = layout;
-    if (repeated && !impl.PresentAll) return true;
-    // The shown part is compared; the edge beyond it is cleared every frame.
-    const std::vector<TRect>& changes =
-        impl.History.Changes(Surface, layout.SourceWidth, layout.SourceHeight);
-    const bool unchanged = repeated || changes.empty();
-    if (changes.empty() && !impl.PresentAll) return unchanged;
+    // A frame whose list knows its changes is not compared: the last picture kept for comparing
+    // goes out of date.
+    const std::vector<TRect>* compared = nullptr;
+    const std::vector<TRect>* changes = &frame.Rects;
+    if (frame.Known) {
+        impl.History.Forget();
+    } else {
+        changes = &impl.History.Changes(Surface, layout.SourceWidth, layout.SourceHeight);
+        compared = Compared(*changes, layout.SourceWidth, layout.SourceHeight);
+    }
+    if (changes->empty() && !impl.PresentAll) return compared;
 
     TWindowFormat format;
     SDL_Surface* pixels = target;
@@ -216,18 +235,21 @@ bool TDXDraw::PresentIntoWindow(bool repeated) {
             impl.FreeStaging();
             impl.Staging =
                 SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 16, SDL_PIXELFORMAT_RGB565);
-            if (!impl.Staging) return unchanged;
+            if (!impl.Staging) return compared;
         }
         pixels = impl.Staging;
         format = TWindowFormat{2, 0, 0, 0, 0};
     }
-    if (SDL_MUSTLOCK(pixels) && SDL_LockSurface(pixels) != 0) return unchanged;
+    if (SDL_MUSTLOCK(pixels) && SDL_LockSurface(pixels) != 0) return compared;
     impl.LastPresented.clear();
     if (impl.PresentAll) {
         PaintBorders(layout, pixels->pixels, pixels->pitch, format);
         impl.LastPresented.push_back(TRect{0, 0, target->w, target->h});
     }
-    for (const TRect& change : changes) {
+    // The whole picture after a repaint; else what changed.
+    const TRect whole{0, 0, layout.SourceWidth, layout.SourceHeight};
+    for (const TRect& change :
+         impl.PresentAll&& frame.Known ? std::span(&whole, 1) : std::span(*changes)) {
         const TRect done =
             PresentRect(Surface, layout, change, pixels->pixels, pixels->pitch, format);
         if (!impl.PresentAll && done.Width() > 0) impl.LastPresented.push_back(done);
@@ -242,7 +264,7 @@ bool TDXDraw::PresentIntoWindow(bool repeated) {
         rects.push_back(ToSDL(r));
     }
     impl.PresentAll = false;
-    if (rects.empty()) return unchanged;
+    if (rects.empty()) return compared;
 #ifdef __EMSCRIPTEN__
     if (pixels == target)
         BrowserCanvas::Put(target->pixels, target->w, target->h, target->pitch, impl.LastPresented);
@@ -250,27 +272,35 @@ bool TDXDraw::PresentIntoWindow(bool repeated) {
 #endif
         SDL_UpdateWindowSurfaceRects(impl.Window, rects.data(), static_cast<int>(rects.size()));
     ++impl.Presented;
-    return unchanged;
+    return compared;
 }
 
-bool TDXDraw::PresentThroughRenderer(bool repeated) {
+const std::vector<TRect>* TDXDraw::PresentThroughRenderer(const TFrameChanges& frame) {
     TImpl& impl = *FImpl;
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(impl.Renderer, &width, &height) != 0) {
         impl.History.Forget();
-        return repeated;
+        return nullptr;
     }
     const TPresentLayout layout = LayoutFor(width, height);
     if (layout != impl.Layout) PresentAll();
     impl.Layout = layout;
-    if (repeated && !impl.PresentAll) return true;
-    const std::vector<TRect>& changes =
-        impl.History.Changes(Surface, layout.SourceWidth, layout.SourceHeight);
-    const bool unchanged = repeated || changes.empty();
-    if (changes.empty() && !impl.PresentAll) return unchanged;
-    for (const TRect& change : changes) {
-        const SDL_Rect rect = ToSDL(change);
-        SDL_UpdateTexture(impl.Texture, &rect, Surface.Row(change.Top) + change.Left,
+    const std::vector<TRect>* compared = nullptr;
+    const std::vector<TRect>* changes = &frame.Rects;
+    if (frame.Known) {
+        impl.History.Forget();
+    } else {
+        changes = &impl.History.Changes(Surface, layout.SourceWidth, layout.SourceHeight);
+        compared = Compared(*changes, layout.SourceWidth, layout.SourceHeight);
+    }
+    if (changes->empty() && !impl.PresentAll) return compared;
+    const TRect texture{0, 0, Surface.Width(), Surface.Height()};
+    for (const TRect& change :
+         impl.PresentAll&& frame.Known ? std::span(&texture, 1) : std::span(*changes)) {
+        const TRect part = IntersectRect(change, texture);
+        if (IsRectEmpty(part)) continue;
+        const SDL_Rect rect = ToSDL(part);
+        SDL_UpdateTexture(impl.Texture, &rect, Surface.Row(part.Top) + part.Left,
                           Surface.Width() * static_cast<int>(sizeof(uint16_t)));
     }
     // The card's back buffer holds nothing kept: the whole picture goes every time.
@@ -283,7 +313,7 @@ bool TDXDraw::PresentThroughRenderer(bool repeated) {
     impl.LastPresented.assign(1, TRect{0, 0, width, height});
     impl.PresentAll = false;
     ++impl.Presented;
-    return unchanged;
+    return compared;
 }
 
 uint64_t TDXDraw::PresentCount() const {

@@ -66,11 +66,13 @@ private:
     TPresentLayout LayoutFor(int windowWidth, int windowHeight) const;
     void PresentAll();
     void CleanEdge();
-    // Presents what changed; repeated: the frame drew nothing, the picture is the last one.
-    // True when the picture is known to be the one compared before it.
-    bool Present(bool repeated);
-    bool PresentIntoWindow(bool repeated);
-    bool PresentThroughRenderer(bool repeated);
+    // Presents what the frame changed, as its list knows it or else found by comparing; returns
+    // what comparing found, or null when nothing was compared.
+    const std::vector<TRect>* Present(const TFrameChanges& frame);
+    const std::vector<TRect>* PresentIntoWindow(const TFrameChanges& frame);
+    const std::vector<TRect>* PresentThroughRenderer(const TFrameChanges& frame);
+    // What comparing found, with the parts of the surface that are not shown (not compared).
+    const std::vector<TRect>* Compared(const std::vector<TRect>& changes, int width, int height);
 
     // Declared after Surface, so it is made after the surface and goes before it.
     TDrawList FDrawing{Surface};

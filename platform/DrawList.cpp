@@ -1,7 +1,9 @@
 #include "platform/DrawList.h"
 
 #include <algorithm>
-#include <iterator>
+#include <climits>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/Canvas.h"
@@ -69,7 +71,6 @@ TDrawList::~TDrawList() {
 void TDrawList::SetHolding(bool holding) {
     if (holding == FHolding) return;
     FHolding = holding;
-    FMatched = 0;
     std::vector<TDrawList*>& lists = HoldingLists();
     if (holding) {
         lists.push_back(this);
@@ -81,16 +82,8 @@ void TDrawList::SetHolding(bool holding) {
 }
 
 bool TDrawList::Add(TDrawOp&& op) {
-    if (FHolding) {
-        if (FMatched < FLast.size() && FLast[FMatched] == op) {
-            FLast[FMatched].Source = op.Source;
-            FLast[FMatched].Tag = op.Tag;
-            ++FMatched;
-            return true;
-        }
-        DrawHeld();
-    }
     FCurrent.push_back(std::move(op));
+    if (FHolding) return true;
     FBusy = true;
     return false;
 }
@@ -103,23 +96,193 @@ void TDrawList::Written() {
 
 void TDrawList::SourceChanging(const TSourceTag* tag) {
     if (!FHolding) return;
-    const auto held = FLast.begin() + static_cast<ptrdiff_t>(FMatched);
-    if (std::any_of(FLast.begin(), held, [&](const TDrawOp& op) { return op.Tag == tag; }))
+    if (std::any_of(FCurrent.begin(), FCurrent.end(),
+                    [&](const TDrawOp& op) { return op.Tag == tag; }))
         DrawHeld();
 }
 
-void TDrawList::DrawHeld() {
-    const size_t held = FMatched;
+namespace {
+
+struct TBusy {
+    bool& Flag;
+    explicit TBusy(bool& flag) : Flag(flag) { Flag = true; }
+    ~TBusy() { Flag = false; }
+};
+
+// Rectangles kept apart at most; more are merged where that adds the least area.
+constexpr size_t MaxChangeRects = 16;
+
+int64_t Area(const TRect& r) {
+    return IsRectEmpty(r) ? 0 : int64_t{r.Width()} * r.Height();
+}
+
+bool Touch(const TRect& a, const TRect& b) {
+    return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
+}
+
+// Adds the rectangle to the set, merged with those it overlaps or touches.
+void AddChange(std::vector<TRect>& rects, TRect r) {
+    if (IsRectEmpty(r)) return;
+    for (size_t i = 0; i < rects.size();) {
+        if (Touch(rects[i], r)) {
+            r = UnionRect(r, rects[i]);
+            rects.erase(rects.begin() + static_cast<ptrdiff_t>(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    rects.push_back(r);
+    while (rects.size() > MaxChangeRects) {
+        size_t a = 0, b = 1;
+        int64_t best = INT64_MAX;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const int64_t growth =
+                    Area(UnionRect(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+                if (growth < best) best = growth, a = i, b = j;
+            }
+        const TRect merged = UnionRect(rects[a], rects[b]);
+        rects.erase(rects.begin() + static_cast<ptrdiff_t>(b));
+        rects.erase(rects.begin() + static_cast<ptrdiff_t>(a));
+        AddChange(rects, merged);
+    }
+}
+
+// How far ahead an operation is looked for in the other list after a mismatch (one that came
+// or went), and how many such looks a frame may take in all per operation, so that a frame that
+// changed everything (the map scrolled) costs little to match.
+constexpr size_t Lookahead = 16;
+constexpr size_t LooksPerOperation = 4;
+
+} // namespace
+
+const TRect& TDrawList::BoxOf(TDrawOp& op) {
+    if (!op.BoxKnown) {
+        const auto& v = op.Values;
+        TCanvas canvas(FSurface);
+        canvas.Font = TFont{op.FontName, v[2], v[3], static_cast<TFontStyles>(v[4])};
+        canvas.TransparentBackground = v[5] != 0;
+        canvas.Brush = TBrush{v[7], static_cast<TBrushStyle>(v[6])};
+        op.Box = canvas.TextBounds(v[0], v[1], op.Text);
+        op.BoxKnown = true;
+    }
+    return op.Box;
+}
+
+void TDrawList::FindChanges() {
+    const size_t lastCount = FLast.size(), count = FCurrent.size();
+    FLastMatched.assign(lastCount, 0);
+    FCurrentMatched.assign(count, 0);
+    size_t looks = LooksPerOperation * (lastCount + count);
+    // Matched in order: the pairs keep their order in both lists.
+    for (size_t i = 0, j = 0; i < lastCount && j < count;) {
+        if (FLast[i] == FCurrent[j]) {
+            if (!FCurrent[j].BoxKnown && FLast[i].BoxKnown) {
+                FCurrent[j].Box = FLast[i].Box;
+                FCurrent[j].BoxKnown = true;
+            }
+            FLastMatched[i++] = 1;
+            FCurrentMatched[j++] = 1;
+            continue;
+        }
+        size_t skipLast = 0, skipCurrent = 0;
+        for (size_t k = 1; k <= Lookahead && looks > 0 && !skipLast && !skipCurrent; ++k) {
+            --looks;
+            if (i + k < lastCount && FLast[i + k] == FCurrent[j])
+                skipLast = k;
+            else if (j + k < count && FLast[i] == FCurrent[j + k])
+                skipCurrent = k;
+        }
+        if (skipLast || skipCurrent) {
+            i += skipLast;
+            j += skipCurrent;
+        } else {
+            ++i, ++j;
+        }
+    }
+
+    std::vector<TRect>& changes = FChanges.Rects;
+    changes.clear();
+    const TRect surface{0, 0, FSurface.Width(), FSurface.Height()};
+    for (size_t i = 0; i < lastCount; ++i)
+        if (!FLastMatched[i]) AddChange(changes, IntersectRect(BoxOf(FLast[i]), surface));
+    for (size_t j = 0; j < count; ++j)
+        if (!FCurrentMatched[j]) AddChange(changes, IntersectRect(BoxOf(FCurrent[j]), surface));
+    FUnmatchedArea = 0;
+    for (const TRect& r : changes)
+        FUnmatchedArea += Area(r);
+    for (size_t j = 0; j < count; ++j)
+        if (FCurrentMatched[j] && FCurrent[j].Blends)
+            for (const TRect& changed : FLastChanged)
+                AddChange(changes, IntersectRect(BoxOf(FCurrent[j]), changed));
+}
+
+namespace {
+
+// The parts of r that differ from before (r's pixels before it was drawn, row after row): one
+// rectangle per run of changed rows, as wide as the changes in those rows.
+void AddExactChanges(const TSurface& surface, const TRect& r, const std::vector<uint16_t>& before,
+                     std::vector<TRect>& out) {
+    const size_t width = static_cast<size_t>(r.Width());
+    bool inRun = false;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        const uint16_t* now = surface.Row(y) + r.Left;
+        const uint16_t* last = before.data() + static_cast<size_t>(y - r.Top) * width;
+        if (std::memcmp(now, last, width * sizeof(uint16_t)) == 0) {
+            inRun = false;
+            continue;
+        }
+        int left = 0, right = r.Width();
+        while (now[left] == last[left])
+            ++left;
+        while (now[right - 1] == last[right - 1])
+            --right;
+        if (inRun) {
+            TRect& run = out.back();
+            run.Left = std::min(run.Left, r.Left + left);
+            run.Right = std::max(run.Right, r.Left + right);
+            run.Bottom = y + 1;
+        } else {
+            out.push_back(TRect{r.Left + left, y, r.Left + right, y + 1});
+            inRun = true;
+        }
+    }
+}
+
+} // namespace
+
+void TDrawList::DrawChanges() {
+    // Nothing is held while drawing: the sources may change (a scaled copy made, say).
     SetHolding(false);
-    struct TBusy {
-        bool& Flag;
-        explicit TBusy(bool& flag) : Flag(flag) { Flag = true; }
-        ~TBusy() { Flag = false; }
-    } busy(FBusy);
-    const auto end = FLast.begin() + static_cast<ptrdiff_t>(held);
-    for (auto op = FLast.begin(); op != end; ++op)
-        Draw(*op);
-    FCurrent.assign(std::make_move_iterator(FLast.begin()), std::make_move_iterator(end));
+    const TBusy busy(FBusy);
+    // What really changed is found by comparing, unless the operations that changed cover much
+    // of the picture (the map scrolled): then comparing would cost as much as drawing again.
+    // Without comparing, blending operations over what changed are drawn again next frame too.
+    const bool compare = FUnmatchedArea * 4 <= int64_t{FSurface.Width()} * FSurface.Height();
+    std::vector<TRect> exact;
+    const TSurface& surface = FSurface;
+    for (const TRect& change : FChanges.Rects) {
+        if (compare) {
+            FBefore.resize(static_cast<size_t>(Area(change)));
+            for (int y = change.Top; y < change.Bottom; ++y)
+                std::memcpy(FBefore.data() + static_cast<size_t>(y - change.Top) * change.Width(),
+                            surface.Row(y) + change.Left, change.Width() * sizeof(uint16_t));
+        }
+        FSurface.SetClip(change);
+        for (TDrawOp& op : FCurrent)
+            if (!IsRectEmpty(IntersectRect(BoxOf(op), change))) Draw(op);
+        if (compare) AddExactChanges(surface, change, FBefore, exact);
+    }
+    FSurface.ResetClip();
+    if (compare) FChanges.Rects = std::move(exact);
+}
+
+void TDrawList::DrawHeld() {
+    SetHolding(false);
+    const TBusy busy(FBusy);
+    for (const TDrawOp& op : FCurrent)
+        Draw(op);
 }
 
 void TDrawList::Draw(const TDrawOp& op) {
@@ -159,22 +322,30 @@ void TDrawList::Draw(const TDrawOp& op) {
     }
 }
 
-bool TDrawList::EndFrame() {
-    const bool repeated = FHolding && FMatched == FLast.size() && !FIncomplete;
-    if (repeated) {
-        ++FRepeated;
-        SetHolding(false);
+const TFrameChanges& TDrawList::EndFrame() {
+    FChanges.Known = FHolding;
+    if (FHolding) {
+        FindChanges();
+        DrawChanges();
+        if (FChanges.Rects.empty()) ++FRepeated;
+        FLastChanged = FChanges.Rects;
     } else {
-        if (FHolding) DrawHeld();
-        // Swapped, so that both lists keep their room from frame to frame.
-        std::swap(FLast, FCurrent);
+        FChanges.Rects.clear();
     }
+    // Swapped, so that both lists keep their room from frame to frame.
+    std::swap(FLast, FCurrent);
     FCurrent.clear();
     FEndedIncomplete = FIncomplete;
     FIncomplete = false;
-    return repeated;
+    return FChanges;
 }
 
-void TDrawList::StartFrame(bool settled) {
-    SetHolding(settled && !FEndedIncomplete);
+void TDrawList::StartFrame(const std::vector<TRect>* compared) {
+    if (!FChanges.Known) {
+        if (compared)
+            FLastChanged = *compared;
+        else
+            FLastChanged.assign(1, TRect{0, 0, FSurface.Width(), FSurface.Height()});
+    }
+    SetHolding(!FEndedIncomplete && !FIncomplete);
 }

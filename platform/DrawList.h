@@ -1,12 +1,16 @@
 // The drawing of one frame on the back surface kept as a list of operations, so that a frame
-// that draws what the last one drew costs no drawing at all.
+// draws only where it differs from the last one.
 //
-// Once the surface is known to be what its last list draws over it (that frame left it as it
-// was), a frame that repeats the list in order would leave it unchanged again: its operations
-// are held back instead of drawn. The first operation that differs, and anything that reads
-// the surface or writes it other than through an operation, draws the held ones first, so
-// everything after them draws as usual and every pixel stays what drawing each frame gives.
-// Pictures and bitmaps that held operations use tell the lists before they change or go.
+// While the surface holds what the last frame's list drew over it, a frame's operations are
+// held instead of drawn. When the frame ends, the two lists are matched in order; the frame's
+// changes are the pixels an unmatched operation of either list covers, and the pixels that
+// changed in the last frame under an operation that blends with what is below it (drawing it
+// twice gives another picture than once). There alone are the frame's operations drawn, in
+// order, clipped. Every other pixel is covered by the same operations in the same order as in
+// the last frame, over the pixel the last frame left, so drawing would leave it as it is.
+// Anything that reads the surface or writes it other than through an operation, and a change
+// to a picture or bitmap a held operation uses, draws the held operations first, whole and in
+// order; the rest of that frame draws as it comes, and what it changed is found by comparing.
 #pragma once
 #include <array>
 #include <atomic>
@@ -62,7 +66,9 @@ enum class TDrawKind : uint8_t {
 
 // One drawing call and everything its pixels depend on. Source is the object it draws from
 // (a TPictureItem or TDIB), for drawing it later in the same frame; equality leaves it out,
-// since Tag and its state name the pixels.
+// since Tag and its state name the pixels. Box holds every pixel the call may change (when
+// BoxKnown; else the list asks for it when it needs it), and Blends says that the call's result
+// depends on the pixel below in a way that drawing it again changes.
 struct TDrawOp {
     TDrawOp() = default;
     // The first values in order, the rest 0.
@@ -77,7 +83,19 @@ struct TDrawOp {
     std::string Text;
     std::string FontName;
     std::vector<TPoint> Points;
+    TRect Box{};
+    bool BoxKnown = true;
+    bool Blends = false;
     bool operator==(const TDrawOp& other) const;
+};
+
+// What a frame changed on the surface, as its list knows it.
+struct TFrameChanges {
+    // Else the frame drew as it came: compare its pixels to find what changed.
+    bool Known = false;
+    // When known: every pixel that may differ from the last frame; none when the frame repeated
+    // the last one.
+    std::vector<TRect> Rects;
 };
 
 class TDrawList {
@@ -98,36 +116,45 @@ public:
     void Written();
     // The surface is about to be read.
     void Reading() {
-        if (FHolding && FMatched > 0) DrawHeld();
+        if (FHolding && !FCurrent.empty()) DrawHeld();
     }
     // A source is about to change or go.
     void SourceChanging(const TSourceTag* tag);
 
-    // Ends the frame: true when it repeated the last frame's list while the surface was known
-    // to be what that list draws, so the surface is unchanged and nothing was drawn.
-    bool EndFrame();
-    // Starts the next frame; settled: the frame just ended left the surface as the one before.
-    void StartFrame(bool settled);
-    // Frames that drew nothing, for tests and the benchmarks.
+    // Ends the frame: draws the held operations where the frame changed the picture.
+    const TFrameChanges& EndFrame();
+    // Starts the next frame. compared: what the frame just ended changed, found by comparing
+    // pixels, for a frame whose changes the list did not know; null when nothing was compared.
+    void StartFrame(const std::vector<TRect>* compared);
+    // Frames that repeated the last one, so that nothing was drawn, for tests and benchmarks.
     uint64_t RepeatedFrames() const { return FRepeated; }
 
 private:
     void DrawHeld();
+    void DrawChanges();
+    void FindChanges();
     void Draw(const TDrawOp& op);
+    const TRect& BoxOf(TDrawOp& op);
     void SetHolding(bool holding);
 
     TSurface& FSurface;
-    // The last frame's list; while holding, its first FMatched operations are this frame's too,
-    // pointing at this frame's sources.
+    // The last frame's list, and this frame's.
     std::vector<TDrawOp> FLast;
-    size_t FMatched = 0;
-    // This frame's list once it differs from the last one.
     std::vector<TDrawOp> FCurrent;
+    // Which operations of each list have a partner in the other.
+    std::vector<uint8_t> FLastMatched, FCurrentMatched;
+    // The pixels of this frame's changes that unmatched operations cover.
+    int64_t FUnmatchedArea = 0;
+    // The pixels of a changed rectangle before it is drawn again, for finding what changed.
+    std::vector<uint16_t> FBefore;
     bool FHolding = false;
     bool FBusy = false;
     // Written other than through an operation: the list does not say what the frame drew.
     bool FIncomplete = false;
     bool FEndedIncomplete = true;
+    TFrameChanges FChanges;
+    // What may have changed in the last frame.
+    std::vector<TRect> FLastChanged;
     uint64_t FRepeated = 0;
 };
 

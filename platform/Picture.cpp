@@ -5,6 +5,7 @@
 #include <exception>
 #include <future>
 #include <initializer_list>
+#include <optional>
 #include <system_error>
 
 #include "platform/Blit.h"
@@ -58,10 +59,11 @@ void BlitRect(const TSurface& pic, const TSpan* keys, uint16_t key, TSurface& de
     int64_t sx = source.Left, sy = source.Top;
     int64_t w = int64_t{source.Right} - source.Left, h = int64_t{source.Bottom} - source.Top;
     int64_t dx = x, dy = y;
-    if (dx < 0) sx -= dx, w += dx, dx = 0;
-    if (dy < 0) sy -= dy, h += dy, dy = 0;
-    w = std::min<int64_t>(w, dest.Width() - dx);
-    h = std::min<int64_t>(h, dest.Height() - dy);
+    const TRect clip = dest.Clip();
+    if (dx < clip.Left) sx += clip.Left - dx, w -= clip.Left - dx, dx = clip.Left;
+    if (dy < clip.Top) sy += clip.Top - dy, h -= clip.Top - dy, dy = clip.Top;
+    w = std::min<int64_t>(w, clip.Right - dx);
+    h = std::min<int64_t>(h, clip.Bottom - dy);
     if (w <= 0 || h <= 0) return;
     x = static_cast<int>(dx), y = static_cast<int>(dy);
     const int from = static_cast<int>(sx), to = static_cast<int>(sx + w);
@@ -124,6 +126,29 @@ TTurn TurnOf(int angle) {
     }
 }
 
+// The pixels a box of width x height turned by t about (px, py) inside it, with that point at
+// (x, y), may cover; none when it lies too far off for exact arithmetic.
+std::optional<TRect> TurnedBounds(int x, int y, int width, int height, double px, double py,
+                                  TTurn t) {
+    // A box point (a, b) relative to the pivot lands on (a cos - b sin, a sin + b cos),
+    // clockwise on a screen whose y runs down.
+    double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+    const double cornersA[2] = {-px, width - px};
+    const double cornersB[2] = {-py, height - py};
+    for (double a : cornersA)
+        for (double b : cornersB) {
+            const double cx = a * t.Cos - b * t.Sin, cy = a * t.Sin + b * t.Cos;
+            minX = std::min(minX, cx), maxX = std::max(maxX, cx);
+            minY = std::min(minY, cy), maxY = std::max(maxY, cy);
+        }
+    const double limit = 1 << 20;
+    if (std::abs(minX + x) > limit || std::abs(maxX + x) > limit || std::abs(minY + y) > limit ||
+        std::abs(maxY + y) > limit)
+        return std::nullopt;
+    return TRect{static_cast<int>(std::floor(x + minX)), static_cast<int>(std::floor(y + minY)),
+                 static_cast<int>(std::ceil(x + maxX)), static_cast<int>(std::ceil(y + maxY))};
+}
+
 } // namespace
 
 TDrawOp TPictureItem::Op(TDrawKind kind, std::initializer_list<int32_t> arguments) const {
@@ -140,7 +165,11 @@ TDrawOp TPictureItem::Op(TDrawKind kind, std::initializer_list<int32_t> argument
 void TPictureItem::Draw(TSurface& dest, int x, int y, int pattern) const {
     const TRect source = PatternRect(pattern);
     if (source.Width() <= 0) return;
-    const TDrawScope scope(dest, [&] { return Op(TDrawKind::Picture, {x, y, pattern}); });
+    const TDrawScope scope(dest, [&] {
+        TDrawOp op = Op(TDrawKind::Picture, {x, y, pattern});
+        op.Box = Bounds(x, y, source.Width(), source.Height());
+        return op;
+    });
     if (scope.Held()) return;
     DrawRect(dest, x, y, source);
 }
@@ -165,8 +194,10 @@ void TPictureItem::StretchDraw(TSurface& dest, const TRect& rect, int pattern) c
     const TRect source = PatternRect(pattern);
     if (source.Width() <= 0) return;
     const TDrawScope scope(dest, [&] {
-        return Op(TDrawKind::StretchPicture,
-                  {rect.Left, rect.Top, rect.Right, rect.Bottom, pattern});
+        TDrawOp op =
+            Op(TDrawKind::StretchPicture, {rect.Left, rect.Top, rect.Right, rect.Bottom, pattern});
+        op.Box = rect;
+        return op;
     });
     if (scope.Held()) return;
     StretchRect(dest, rect, source);
@@ -175,7 +206,10 @@ void TPictureItem::StretchDraw(TSurface& dest, const TRect& rect, int pattern) c
 void TPictureItem::StretchDrawWhole(TSurface& dest, const TRect& rect) const {
     if (Picture.Empty()) return;
     const TDrawScope scope(dest, [&] {
-        return Op(TDrawKind::StretchWholePicture, {rect.Left, rect.Top, rect.Right, rect.Bottom});
+        TDrawOp op =
+            Op(TDrawKind::StretchWholePicture, {rect.Left, rect.Top, rect.Right, rect.Bottom});
+        op.Box = rect;
+        return op;
     });
     if (scope.Held()) return;
     StretchRect(dest, rect, Bounds(0, 0, Width(), Height()));
@@ -249,34 +283,18 @@ void TPictureItem::DrawRotate(TSurface& dest, int x, int y, int width, int heigh
     const TRect source = PatternRect(pattern);
     if (source.Width() <= 0 || width <= 0 || height <= 0 || dest.Empty()) return;
     if (!std::isfinite(centerX) || !std::isfinite(centerY)) return;
+    const TTurn t = TurnOf(angle);
+    const double px = centerX * width, py = centerY * height;
+    const std::optional<TRect> bounds = TurnedBounds(x, y, width, height, px, py, t);
     const TDrawScope scope(dest, [&] {
         TDrawOp op = Op(TDrawKind::RotatedPicture, {x, y, width, height, pattern, angle});
         op.Centre = {centerX, centerY};
+        op.Box = bounds.value_or(TRect{});
         return op;
     });
-    if (scope.Held()) return;
-    const TTurn t = TurnOf(angle);
-    const double px = centerX * width, py = centerY * height;
-
-    // Bounding box of the turned box: a box point (a, b) relative to the pivot lands on
-    // (a cos - b sin, a sin + b cos), clockwise on a screen whose y runs down.
-    double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
-    const double cornersA[2] = {-px, width - px};
-    const double cornersB[2] = {-py, height - py};
-    for (double a : cornersA)
-        for (double b : cornersB) {
-            const double cx = a * t.Cos - b * t.Sin, cy = a * t.Sin + b * t.Cos;
-            minX = std::min(minX, cx), maxX = std::max(maxX, cx);
-            minY = std::min(minY, cy), maxY = std::max(maxY, cy);
-        }
-    const double limit = 1 << 20;
-    if (std::abs(minX + x) > limit || std::abs(maxX + x) > limit || std::abs(minY + y) > limit ||
-        std::abs(maxY + y) > limit)
-        return;
-    const int left = std::max(0, static_cast<int>(std::floor(x + minX)));
-    const int right = std::min(dest.Width(), static_cast<int>(std::ceil(x + maxX)));
-    const int top = std::max(0, static_cast<int>(std::floor(y + minY)));
-    const int bottom = std::min(dest.Height(), static_cast<int>(std::ceil(y + maxY)));
+    if (scope.Held() || !bounds) return;
+    const TRect area = ClipRect(*bounds, dest);
+    const int left = area.Left, right = area.Right, top = area.Top, bottom = area.Bottom;
     if (left >= right || top >= bottom) return;
 
     const double scaleX = static_cast<double>(source.Width()) / width;

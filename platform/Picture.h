@@ -20,6 +20,14 @@ public:
     TColor TransparentColor = 0;
     TSurface Picture; // the whole picture, converted to RGB565 once at load
 
+    TPictureItem() = default;
+    TPictureItem(const TPictureItem&) = default;
+    TPictureItem(TPictureItem&&) = default;
+    TPictureItem& operator=(const TPictureItem&) = default;
+    TPictureItem& operator=(TPictureItem&&) = default;
+    // A draw list holding this picture's operations draws them while all of it is still there.
+    ~TPictureItem() { Picture.Tag().Notify(); }
+
     int Width() const { return Picture.Width(); }
     int Height() const { return Picture.Height(); }
     int EffectivePatternWidth() const;

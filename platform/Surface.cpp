@@ -63,18 +63,33 @@ void TSurface::SetSize(int width, int height) {
     FWidth = width;
     FHeight = height;
     FPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    FClipped = false;
+}
+
+void TSurface::SetClip(const TRect& rect) {
+    FClip = ClipRect(rect, TRect{0, 0, FWidth, FHeight});
+    FClipped = true;
 }
 
 void TSurface::Fill(TColor color) {
-    const TDrawScope scope(*this, [&] { return TDrawOp(TDrawKind::Fill, {color}); });
+    const TDrawScope scope(*this, [&] {
+        TDrawOp op(TDrawKind::Fill, {color});
+        op.Box = TRect{0, 0, FWidth, FHeight};
+        return op;
+    });
     if (scope.Held()) return;
+    if (FClipped) return FillRect(FClip, color);
     Writing();
     std::fill(FPixels.begin(), FPixels.end(), ColorToRGB565(color));
 }
 
 namespace {
 TDrawOp RectOp(TDrawKind kind, const TRect& rect, TColor color) {
-    return TDrawOp(kind, {rect.Left, rect.Top, rect.Right, rect.Bottom, color});
+    TDrawOp op(kind, {rect.Left, rect.Top, rect.Right, rect.Bottom, color});
+    op.Box = rect;
+    // Adding twice is not adding once.
+    op.Blends = kind == TDrawKind::FillAdd;
+    return op;
 }
 } // namespace
 

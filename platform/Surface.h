@@ -30,6 +30,11 @@ public:
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     bool Empty() const { return FWidth <= 0 || FHeight <= 0; }
+    // The pixels drawing may change: the whole surface, unless a draw list redraws a part.
+    TRect Clip() const { return FClipped ? FClip : TRect{0, 0, FWidth, FHeight}; }
+    // Limits drawing to the rectangle (within the surface) until ResetClip.
+    void SetClip(const TRect& rect);
+    void ResetClip() { FClipped = false; }
     uint16_t* Row(int y) {
         Writing();
         return FPixels.data() + static_cast<size_t>(y) * FWidth;
@@ -44,8 +49,11 @@ public:
         Reading();
         return FPixels[static_cast<size_t>(y) * FWidth + x];
     }
+    // Outside the clip rectangle nothing is written.
     void SetPixel(int x, int y, uint16_t pixel) {
         if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
+        if (FClipped && (x < FClip.Left || y < FClip.Top || x >= FClip.Right || y >= FClip.Bottom))
+            return;
         Writing();
         FPixels[static_cast<size_t>(y) * FWidth + x] = pixel;
     }
@@ -92,6 +100,8 @@ private:
     int FWidth = 0;
     int FHeight = 0;
     std::vector<uint16_t> FPixels;
+    TRect FClip{};
+    bool FClipped = false;
     uint64_t FVersion = 0;
     TSourceTag FTag;
     TDrawList* FDrawList = nullptr;

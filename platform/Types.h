@@ -46,6 +46,23 @@ constexpr TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) {
     return TRect{l, t, l + w, t + h};
 }
 
+constexpr bool IsRectEmpty(const TRect& r) {
+    return r.Right <= r.Left || r.Bottom <= r.Top;
+}
+// The smallest rectangle holding both; an empty one adds nothing.
+constexpr TRect UnionRect(const TRect& a, const TRect& b) {
+    if (IsRectEmpty(a)) return b;
+    if (IsRectEmpty(b)) return a;
+    return TRect{a.Left < b.Left ? a.Left : b.Left, a.Top < b.Top ? a.Top : b.Top,
+                 a.Right > b.Right ? a.Right : b.Right, a.Bottom > b.Bottom ? a.Bottom : b.Bottom};
+}
+// The common part, or an all-zero rectangle when there is none.
+constexpr TRect IntersectRect(const TRect& a, const TRect& b) {
+    const TRect r{a.Left > b.Left ? a.Left : b.Left, a.Top > b.Top ? a.Top : b.Top,
+                  a.Right < b.Right ? a.Right : b.Right, a.Bottom < b.Bottom ? a.Bottom : b.Bottom};
+    return IsRectEmpty(r) ? TRect{} : r;
+}
+
 constexpr bool PtInRect(const TRect& r, TPoint p) {
     return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
 }

@@ -2,6 +2,7 @@
 // drawn on a plain surface: after every frame both hold the same pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "TestSupport.h"
 #include "platform/Canvas.h"
 #include "platform/DIB.h"
+#include "platform/Presentation.h"
 
 namespace {
 
@@ -54,19 +56,45 @@ public:
         for (int frame = 0; frame < frames; ++frame) {
             script(FListed, FListedWorld, frame);
             script(FPlain, FPlainWorld, frame);
-            const bool repeated = FList.EndFrame();
+            const TFrameChanges& changes = FList.EndFrame();
             // Read only: a writable access counts as drawing outside the list.
             const TSurface& listed = FListed;
-            const bool same = repeated || listed.Pixels() == FPrevious.Pixels();
+            if (changes.Known) {
+                EXPECT_TRUE(ChangedOnlyWithin(listed, changes.Rects)) << "frame " << frame;
+                int64_t area = 0;
+                for (const TRect& r : changes.Rects)
+                    area += int64_t{r.Width()} * r.Height();
+                if (area > 0 && area * 2 < Width * Height) ++FPartial;
+                // As the display does: the picture kept for comparing is then out of date.
+                FHistory.Forget();
+            }
+            FList.StartFrame(changes.Known ? nullptr : &FHistory.Changes(listed, Width, Height));
             FPrevious = listed;
-            FList.StartFrame(same);
             EXPECT_TRUE(listed.Pixels() == std::as_const(FPlain).Pixels()) << "frame " << frame;
         }
         return FList.RepeatedFrames();
     }
 
+    // Frames that changed and were drawn only where they changed, less than half the surface.
+    int Partial() const { return FPartial; }
+
 private:
+    // Every pixel that differs from the last frame's lies in one of the rectangles.
+    bool ChangedOnlyWithin(const TSurface& now, const std::vector<TRect>& rects) const {
+        if (FPrevious.Empty()) return true;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                if (now.Pixel(x, y) != FPrevious.Pixel(x, y) &&
+                    std::none_of(rects.begin(), rects.end(), [&](const TRect& r) {
+                        return PtInRect(r, TPoint{x, y});
+                    }))
+                    return false;
+        return true;
+    }
+
     TSurface FListed{Width, Height}, FPlain{Width, Height}, FPrevious;
+    TFrameHistory FHistory;
+    int FPartial = 0;
     TDrawList FList{FListed};
     TWorld FListedWorld, FPlainWorld;
 };
@@ -82,20 +110,21 @@ void Scene(TSurface& dest, TWorld& world) {
 
 } // namespace
 
-TEST(DrawList, RepeatedFramesAreSkippedAndEveryPictureStaysTheSame) {
+TEST(DrawList, FramesDrawOnlyWhatChangedAndEveryPictureStaysTheSame) {
     struct {
         const char* Name;
         TScript Script;
         bool Repeats; // the frames settle into repeating ones
+        bool Partial; // changing frames are drawn only where they change
     } const cases[] = {
-        {"a still scene", [](TSurface& d, TWorld& w, int) { Scene(d, w); }, true},
+        {"a still scene", [](TSurface& d, TWorld& w, int) { Scene(d, w); }, true, false},
         // The additive fill reads pixels no frame covers: they brighten until they saturate.
         {"an additive fill over what the frame does not draw",
          [](TSurface& d, TWorld& w, int) {
              Scene(d, w);
              d.FillRectAdd(Bounds(0, 0, 20, 20), RGB(40, 40, 40));
          },
-         true},
+         true, false},
         {"text over the last frame's text",
          [](TSurface& d, TWorld&, int) {
              TCanvas canvas(d);
@@ -103,20 +132,20 @@ TEST(DrawList, RepeatedFramesAreSkippedAndEveryPictureStaysTheSame) {
              canvas.Font.Color = RGB(0, 0, 255);
              canvas.TextOut(0, 0, "Wg");
          },
-         true},
+         true, false},
         {"a source changed between frames",
          [](TSurface& d, TWorld& w, int frame) {
              if (frame % 4 == 3) w.Sprite.Picture.SetPixel(1, 1, static_cast<uint16_t>(frame));
              Scene(d, w);
          },
-         true},
+         true, false},
         {"a held source changed, then drawn again, in the frame",
          [](TSurface& d, TWorld& w, int frame) {
              Scene(d, w);
              if (frame >= 6) w.Sprite.Picture.SetPixel(2, 2, static_cast<uint16_t>(frame));
              w.Sprite.Draw(d, 30, 30, 0);
          },
-         true},
+         true, false},
         {"a held source freed in the frame",
          [](TSurface& d, TWorld& w, int frame) {
              if (!w.Background) w.Background = std::make_unique<TPictureItem>(TWorld::Striped(9));
@@ -126,14 +155,14 @@ TEST(DrawList, RepeatedFramesAreSkippedAndEveryPictureStaysTheSame) {
                  d.FillRect(Bounds(1, 1, 3, 3), RGB(0, 255, 0));
              }
          },
-         true},
+         true, false},
         {"the surface written directly",
          [](TSurface& d, TWorld& w, int frame) {
              Scene(d, w);
              // Until frame 10 only: what the frames after it draw covers that pixel again.
              if (frame < 10) d.SetPixel(10, 10, 0xFFFF);
          },
-         true},
+         true, false},
         {"the surface read back into a snapshot drawn elsewhere",
          [](TSurface& d, TWorld& w, int frame) {
              Scene(d, w);
@@ -141,7 +170,7 @@ TEST(DrawList, RepeatedFramesAreSkippedAndEveryPictureStaysTheSame) {
                  w.Snapshot.CopyFromSurface(d, Bounds(0, 0, 16, 16), Bounds(0, 0, 16, 16));
              w.Snapshot.DrawOn(d, 40, 30);
          },
-         true},
+         true, false},
         {"a bitmap copied again from the same strip, and then from the next part",
          [](TSurface& d, TWorld& w, int frame) {
              Scene(d, w);
@@ -149,7 +178,7 @@ TEST(DrawList, RepeatedFramesAreSkippedAndEveryPictureStaysTheSame) {
              w.Frame.CopyFrom(w.Strip, Bounds(part * 4, 0, 4, 4), Bounds(0, 0, 4, 4));
              w.Frame.DrawOn(d, 50, 2);
          },
-         true},
+         true, false},
         {"polygons, stretches and a rotation",
          [](TSurface& d, TWorld& w, int) {
              d.Fill(RGB(10, 20, 30));
@@ -160,7 +189,85 @@ TEST(DrawList, RepeatedFramesAreSkippedAndEveryPictureStaysTheSame) {
              w.Background->StretchDrawWhole(d, Bounds(40, 0, 20, 20));
              w.Sprite.DrawRotate(d, 50, 40, 8, 8, 0, 0.5, 0.5, 37);
          },
-         true},
+         true, false},
+        {"a sprite walking under text and an additive fill",
+         [](TSurface& d, TWorld& w, int frame) {
+             Scene(d, w);
+             w.Sprite.Draw(d, frame % 12 < 6 ? 8 + frame % 6 : 14 - frame % 6, 22, 0);
+             d.FillRectAdd(Bounds(10, 18, 30, 10), RGB(30, 0, 60));
+             TCanvas canvas(d);
+             canvas.TransparentBackground = true;
+             canvas.TextOut(12, 24, "Wg");
+         },
+         false, true},
+        {"an operation that comes and goes in the middle of the list, every third frame",
+         [](TSurface& d, TWorld& w, int frame) {
+             w.Background->Draw(d, 4, 4, 0);
+             if (frame % 3 == 1) w.Sprite.Draw(d, 30, 8, 0);
+             w.Sprite.Draw(d, 12, 30, 0);
+             d.FillRect(Bounds(50, 40, 4, 4), RGB(255, 0, 0));
+         },
+         true, true},
+        {"overlapping sprites drawn in the other order",
+         [](TSurface& d, TWorld& w, int frame) {
+             w.Background->Draw(d, 4, 4, 0);
+             TPictureItem& other = *w.Background;
+             if (frame % 2 == 0) {
+                 w.Sprite.Draw(d, 20, 20, 0);
+                 other.StretchDraw(d, Bounds(24, 24, 6, 6), 0);
+             } else {
+                 other.StretchDraw(d, Bounds(24, 24, 6, 6), 0);
+                 w.Sprite.Draw(d, 20, 20, 0);
+             }
+         },
+         false, true},
+        {"every kind moving, over the edges",
+         [](TSurface& d, TWorld& w, int frame) {
+             d.Fill(RGB(10, 20, 30));
+             const int dx = frame % 5 * 7 - 10;
+             TCanvas canvas(d);
+             canvas.Pen = TPen{RGB(0, 255, 0), 3};
+             const TPoint points[] = {{dx, 2}, {dx + 30, 8}, {dx + 10, 40}};
+             canvas.Polygon(points);
+             w.Sprite.StretchDraw(d, Bounds(40 - dx, 20, 14, 9), 0);
+             w.Sprite.DrawRotate(d, 50 + dx, 40, 8, 8, 0, 0.5, 0.5, frame * 19);
+             w.Strip.DrawOn(d, dx * 2, 44);
+             canvas.TransparentBackground = false;
+             canvas.Brush = TBrush{RGB(90, 0, 0), TBrushStyle::bsSolid};
+             canvas.TextOut(Width - 20 + dx, 30, "Ab");
+             d.FillRectAdd(Bounds(dx, 10, 20, 20), RGB(40, 40, 0));
+         },
+         false, false},
+        // Each still operation is drawn again where the sprite passes, clipped: unclipped, it
+        // would cover the dots drawn after it.
+        {"a sprite passing over still pictures of every kind, under dots",
+         [](TSurface& d, TWorld& w, int frame) {
+             d.Fill(RGB(10, 20, 30));
+             TCanvas canvas(d);
+             const TPoint triangle[] = {{0, 0}, {63, 0}, {0, 47}};
+             canvas.Polygon(triangle);
+             w.Sprite.StretchDraw(d, Bounds(2, 2, 50, 40), 0);
+             w.Background->DrawRotate(d, 32, 24, 40, 30, 0, 0.5, 0.5, 37);
+             w.Strip.DrawOn(d, 16, 24);
+             w.Background->Draw(d, 20, 30, 0);
+             canvas.TransparentBackground = false;
+             canvas.Brush = TBrush{RGB(90, 0, 0), TBrushStyle::bsSolid};
+             canvas.TextOut(12, 20, "Wide text here");
+             d.FillRectAdd(Bounds(6, 18, 40, 14), RGB(20, 0, 20));
+             for (int x = 24; x < Width; x += 3)
+                 d.FillRect(Bounds(x, 25, 1, 1), RGB(255, 255, 255));
+             for (const auto& [x, y] : {std::pair{40, 5}, {30, 12}, {50, 35}, {30, 40}})
+                 d.FillRect(Bounds(x, y, 1, 1), RGB(255, 255, 255));
+             w.Sprite.Draw(d, 8 + frame % 6, 22, 0);
+         },
+         false, true},
+        {"a picture moving in a corner of a still one",
+         [](TSurface& d, TWorld& w, int frame) {
+             Scene(d, w);
+             w.Sprite.DrawRotate(d, 52, 10, 8, 8, 0, 0.5, 0.5, frame % 4 * 64);
+             d.FillRectAdd(Bounds(44, 2, 16, 16), RGB(0, 50, 0));
+         },
+         false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -170,5 +277,8 @@ TEST(DrawList, RepeatedFramesAreSkippedAndEveryPictureStaysTheSame) {
             EXPECT_GT(repeated, 0u);
         else
             EXPECT_EQ(repeated, 0u);
+        if (c.Partial) {
+            EXPECT_GT(twin.Partial(), 12);
+        }
     }
 }
