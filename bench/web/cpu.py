@@ -29,7 +29,6 @@ spec = importlib.util.spec_from_file_location("browser_test",
 browser_test = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(browser_test)
 
-HZ = os.sysconf("SC_CLK_TCK")
 FLOOR_HTML = """<!doctype html><html><body style="margin:0">
 <canvas id="canvas" oncontextmenu="event.preventDefault()"></canvas>
 <script>var Module = {canvas: document.getElementById('canvas'),
@@ -57,29 +56,70 @@ def process_tree(root):
     return tree
 
 
-def cpu_ticks(pids):
+def run_times(pids):
+    """Run time of each thread of the processes in nanoseconds, by (pid, tid): the scheduler's
+    own account, far finer than the 10 ms clock ticks of /proc/PID/stat, which put a still page's
+    cost at a few ticks."""
     total = {}
     for pid in pids:
         try:
-            with open(f"/proc/{pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total[pid] = int(fields[11]) + int(fields[12])
-        except (OSError, IndexError, ValueError):
-            pass
+            tasks = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for tid in tasks:
+            try:
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    total[(pid, int(tid))] = int(f.read().split()[0])
+            except (OSError, IndexError, ValueError):
+                pass
     return total
 
 
-def percent(browser, seconds):
-    """Percent of one core that all of Chromium's processes took over the seconds; a process that
-    ends meanwhile counts up to its last reading."""
-    before = cpu_ticks(process_tree(browser.process.pid))
+def kind(pid):
+    """The Chromium process's part: browser, renderer, gpu-process, or a utility's service."""
+    try:
+        with open(f"/proc/{pid}/cmdline") as f:
+            # Chromium's children rewrite their command line as one line with spaces.
+            args = f.read().replace("\0", " ").split()
+    except OSError:
+        return "?"
+    found = {a.split("=", 1)[0]: a.split("=", 1)[1] for a in args if "=" in a}
+    part = found.get("--type", "browser")
+    if part == "utility":
+        part = found.get("--utility-sub-type", part).rsplit(".", 1)[-1]
+    return part
+
+
+def thread_name(pid, tid):
+    try:
+        with open(f"/proc/{pid}/task/{tid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return "?"
+
+
+def percent(browser, seconds, label):
+    """Percent of one core that all of Chromium's processes took over the seconds; a thread that
+    ends meanwhile counts up to its last reading. With BREAKDOWN set, where it went goes to
+    standard error: each process's part and its busiest threads."""
+    before = run_times(process_tree(browser.process.pid))
     last = dict(before)
-    end = time.monotonic() + seconds
+    start = time.monotonic()
+    end = start + seconds
     while time.monotonic() < end:
         time.sleep(min(0.5, max(0.0, end - time.monotonic())))
-        last.update(cpu_ticks(process_tree(browser.process.pid)))
-    used = sum(last[pid] - before.get(pid, 0) for pid in last)
-    return 100.0 * used / HZ / seconds
+        last.update(run_times(process_tree(browser.process.pid)))
+    elapsed = time.monotonic() - start
+    used = {key: last[key] - before.get(key, 0) for key in last}
+    if os.environ.get("BREAKDOWN"):
+        threads = {}
+        for (pid, tid), ns in used.items():
+            name = f"{kind(pid)}/{thread_name(pid, tid)}"
+            threads[name] = threads.get(name, 0) + ns
+        busiest = sorted(threads.items(), key=lambda item: -item[1])[:12]
+        print(f"{label}: " + ", ".join(f"{name} {100 * ns / 1e9 / elapsed:.2f}"
+                                       for name, ns in busiest if ns > 0), file=sys.stderr)
+    return 100.0 * sum(used.values()) / 1e9 / elapsed
 
 
 def serve(folder):
@@ -142,10 +182,10 @@ def main():
         page.park()
         width, height = browser.evaluate("[Module.canvas.width, Module.canvas.height]")
         time.sleep(1)
-        idle = percent(browser, seconds)
+        idle = percent(browser, seconds, "main menu idle")
         browser.hide_page()
         time.sleep(1)
-        hidden = percent(browser, seconds)
+        hidden = percent(browser, seconds, "hidden")
         browser.show_page()
         newgame = browser_test.choose(page, 320, 220, "the new-game menu", main_menu,
                                       browser_test.MENU_CAPTION, 300)
@@ -158,7 +198,7 @@ def main():
         walker = threading.Thread(target=walk, args=(page, stop))
         walker.start()
         time.sleep(1)
-        walking = percent(browser, seconds)
+        walking = percent(browser, seconds, "walking")
         stop.set()
         walker.join()
 
@@ -166,7 +206,7 @@ def main():
         browser.poll("typeof Browser === 'object' && Browser.mainLoop.currentFrameNumber > 10",
                      "the floor page's frames")
         time.sleep(1)
-        floor = percent(browser, seconds)
+        floor = percent(browser, seconds, "floor")
     finally:
         browser.close()
         game_server.shutdown()
