@@ -12,6 +12,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/PlatformState.h"
 #include "platform/Timer.h"
+#include "platform/web/Canvas.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ void Frame() {
         }
         FrameLoop::DispatchPending(form);
     }
+    // The browser shows the canvas once a frame: the last tick's picture is all it shows.
+    BrowserCanvas::Flush();
     ChooseTiming(Presented() != presented);
     if (!form.Closed() || Holding()) return;
     // The closing banner has had its time: the page offers a new game instead of a dead canvas.

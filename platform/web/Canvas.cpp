@@ -2,37 +2,90 @@
 
 #include <emscripten.h>
 
-// The canvas keeps one image of the window's size; each rectangle's rows are copied into it and
-// only that part is put on the canvas.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+// The canvas reads the window's pixels where they are: an image over the program's memory,
+// made again when the memory grows (its old buffer is then detached). Opaque, as every pixel
+// is: the browser neither blends the canvas nor keeps its alpha.
 EM_JS(void, PutRect,
-      (const void* pixels, int width, int height, int pitch, int left, int top, int right,
-       int bottom),
-      {
+      (const void* pixels, int pitch, int height, int left, int top, int right, int bottom), {
           var canvas = Module['canvas'];
           var put = Module.kelvoraCanvas;
-          if (!put || put.canvas != canvas || put.width != width || put.height != height) {
-              var context = canvas.getContext('2d');
-              var image = context.createImageData(width, height);
+          if (!put || put.canvas != canvas || put.buffer != HEAPU8.buffer || put.pixels != pixels ||
+              put.pitch != pitch || put.height != height) {
+              var view = new Uint8ClampedArray(HEAPU8.buffer, pixels, pitch * height);
               put = Module.kelvoraCanvas = {
                   canvas : canvas,
-                  context : context,
-                  image : image,
-                  words : new Int32Array(image.data.buffer),
-                  width : width,
+                  context : canvas.getContext('2d', {alpha : false}),
+                  image : new ImageData(view, pitch >> 2, height),
+                  buffer : HEAPU8.buffer,
+                  pixels : pixels,
+                  pitch : pitch,
                   height : height
               };
-          }
-          var first = pixels >> 2;
-          var stride = pitch >> 2;
-          for (var y = top; y < bottom; ++y) {
-              var from = first + y * stride;
-              put.words.set(HEAP32.subarray(from + left, from + right), y * width + left);
           }
           put.context.putImageData(put.image, 0, 0, left, top, right - left, bottom - top);
       });
 
+namespace {
+
+struct TPending {
+    const void* Pixels = nullptr;
+    int Width = 0, Height = 0, Pitch = 0;
+    std::vector<TRect> Rects;
+};
+TPending Pending;
+
+// More rectangles than this go as the one that bounds them: each put has its own cost.
+constexpr size_t MaxRects = 8;
+
+int64_t Area(const TRect& r) {
+    return static_cast<int64_t>(r.Width()) * r.Height();
+}
+
+TRect Bounding(const std::vector<TRect>& rects) {
+    TRect b = rects.front();
+    for (const TRect& r : rects) {
+        b.Left = std::min(b.Left, r.Left);
+        b.Top = std::min(b.Top, r.Top);
+        b.Right = std::max(b.Right, r.Right);
+        b.Bottom = std::max(b.Bottom, r.Bottom);
+    }
+    return b;
+}
+
+} // namespace
+
 void BrowserCanvas::Put(const void* pixels, int width, int height, int pitch,
                         const std::vector<TRect>& rects) {
+    // A new window surface (the window was resized) shows what was pending from its own pixels.
+    if (pixels != Pending.Pixels || width != Pending.Width || height != Pending.Height ||
+        pitch != Pending.Pitch) {
+        Pending = TPending{pixels, width, height, pitch, std::move(Pending.Rects)};
+        for (TRect& r : Pending.Rects)
+            r = TRect{std::min(r.Left, width), std::min(r.Top, height), std::min(r.Right, width),
+                      std::min(r.Bottom, height)};
+        std::erase_if(Pending.Rects,
+                      [](const TRect& r) { return r.Width() <= 0 || r.Height() <= 0; });
+    }
     for (const TRect& r : rects)
-        PutRect(pixels, width, height, pitch, r.Left, r.Top, r.Right, r.Bottom);
+        if (r.Width() > 0 && r.Height() > 0 &&
+            std::find(Pending.Rects.begin(), Pending.Rects.end(), r) == Pending.Rects.end())
+            Pending.Rects.push_back(r);
+}
+
+void BrowserCanvas::Flush() {
+    std::vector<TRect>& rects = Pending.Rects;
+    if (rects.empty()) return;
+    // Rectangles of several ticks that overlap or cover most of their bounds go as one.
+    const TRect bounds = Bounding(rects);
+    int64_t area = 0;
+    for (const TRect& r : rects)
+        area += Area(r);
+    if (rects.size() > MaxRects || area * 4 >= Area(bounds) * 3) rects.assign(1, bounds);
+    for (const TRect& r : rects)
+        PutRect(Pending.Pixels, Pending.Pitch, Pending.Height, r.Left, r.Top, r.Right, r.Bottom);
+    rects.clear();
 }
