@@ -26,3 +26,8 @@ web_library(PkgConfig::SDL2_MIXER FILES libSDL2_mixer.a DEPS PkgConfig::SDL2 INC
 # The game catches its errors and goes on; the browser's default would end it at the first throw.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# The pixel loops run four pixels at a time in WebAssembly's vector instructions, and memcpy and
+# memset are the browser's own (memory.copy / memory.fill) instead of byte loops in the program.
+# Every browser of the last four years has both (Chromium 91, Firefox 89, Safari 16.4).
+add_compile_options(-msimd128 -mbulk-memory)
+add_link_options(-msimd128 -mbulk-memory)
