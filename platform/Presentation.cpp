@@ -1,8 +1,14 @@
 #include "platform/Presentation.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -90,45 +96,141 @@ template <int Scale, typename Pixel>
             out[x * Scale + k] = in[x];
 }
 
-// One source row, each pixel written Scale times side by side. Plain loops of fixed shape:
-// the compiler turns the conversion into vector code.
-template <int Scale, typename Pixel, typename Convert>
-[[gnu::always_inline]] inline void ScaleRow(const uint16_t* source, int count, Pixel* target,
-                                            Convert convert) {
-    if constexpr (Scale == 1) {
+// Runs of pixels converted one by one in a plain loop of fixed shape: the compiler turns it
+// into vector code.
+template <typename Convert> struct TEachPixel {
+    Convert Each;
+    template <typename Pixel>
+    [[gnu::always_inline]] void operator()(const uint16_t* source, int count, Pixel* target) const {
         for (int x = 0; x < count; ++x)
-            target[x] = convert(source[x]);
+            target[x] = Each(source[x]);
+    }
+};
+template <typename Convert> TEachPixel(Convert) -> TEachPixel<Convert>;
+
+// One source row, each pixel written Scale times side by side; ConvertRun(source, count,
+// target) converts a run of pixels.
+template <int Scale, typename Pixel, typename ConvertRun>
+[[gnu::always_inline]] inline void ScaleRow(const uint16_t* source, int count, Pixel* target,
+                                            ConvertRun convertRun) {
+    if constexpr (Scale == 1) {
+        convertRun(source, count, target);
     } else {
         Pixel converted[SpreadChunk];
         for (int start = 0; start < count; start += SpreadChunk) {
             const int n = std::min(SpreadChunk, count - start);
-            for (int x = 0; x < n; ++x)
-                converted[x] = convert(source[start + x]);
+            convertRun(source + start, n, converted);
             Spread<Scale>(converted, n, target + static_cast<ptrdiff_t>(start) * Scale);
         }
     }
 }
 
-template <typename Pixel, typename Convert>
+template <typename Pixel, typename ConvertRun>
 [[gnu::always_inline]] inline void ScaleRowBy(int scale, const uint16_t* source, int count,
-                                              Pixel* target, Convert convert) {
+                                              Pixel* target, ConvertRun convertRun) {
     switch (scale) {
     case 1:
-        return ScaleRow<1>(source, count, target, convert);
+        return ScaleRow<1>(source, count, target, convertRun);
     case 2:
-        return ScaleRow<2>(source, count, target, convert);
+        return ScaleRow<2>(source, count, target, convertRun);
     case 3:
-        return ScaleRow<3>(source, count, target, convert);
+        return ScaleRow<3>(source, count, target, convertRun);
     case 4:
-        return ScaleRow<4>(source, count, target, convert);
+        return ScaleRow<4>(source, count, target, convertRun);
     case 5:
-        return ScaleRow<5>(source, count, target, convert);
+        return ScaleRow<5>(source, count, target, convertRun);
     case 6:
-        return ScaleRow<6>(source, count, target, convert);
+        return ScaleRow<6>(source, count, target, convertRun);
     default:
         break;
     }
 }
+
+// RGB565 to XRGB, the conversion that every frame of a 24-bit display goes through. Written
+// out in vector instructions: each channel by one 16-bit multiply, add and shift (the
+// compiler's own code builds each multiply from shifts and adds and widens every channel to 32
+// bits on its own, twice the instructions), eight or sixteen pixels at a time.
+#if defined(__x86_64__)
+// Hides a constant from the compiler, which would turn its multiply into shifts and adds.
+#define OPAQUE(v) asm("" : "+x"(v))
+
+void ToXRGBSse2(const uint16_t* source, int count, uint32_t* target, uint32_t setBits) {
+    const TToXRGB one{setBits};
+    int x = 0;
+    __m128i mul5 = _mm_set1_epi16(527), mul6 = _mm_set1_epi16(259);
+    OPAQUE(mul5);
+    OPAQUE(mul6);
+    const __m128i add5 = _mm_set1_epi16(23), add6 = _mm_set1_epi16(33);
+    const __m128i low5 = _mm_set1_epi16(0x1F), low6 = _mm_set1_epi16(0x3F);
+    const __m128i setLow = _mm_set1_epi16(static_cast<int16_t>(setBits & 0xFFFF));
+    const __m128i setHigh = _mm_set1_epi16(static_cast<int16_t>(setBits >> 16));
+    for (; x + 8 <= count; x += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+        const __m128i r =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(p, 11), mul5), add5), 6);
+        const __m128i g = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(p, 5), low6), mul6), add6),
+            6);
+        const __m128i b =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(p, low5), mul5), add5), 6);
+        const __m128i gb = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(g, 8), b), setLow);
+        const __m128i rh = _mm_or_si128(r, setHigh);
+        const __m128i first = _mm_unpacklo_epi16(gb, rh), second = _mm_unpackhi_epi16(gb, rh);
+        auto* to = reinterpret_cast<__m128i*>(target + x);
+        _mm_storeu_si128(to, first);
+        _mm_storeu_si128(to + 1, second);
+    }
+    for (; x < count; ++x)
+        target[x] = one(source[x]);
+}
+
+[[gnu::target("avx2")]] void ToXRGBAvx2(const uint16_t* source, int count, uint32_t* target,
+                                        uint32_t setBits) {
+    const TToXRGB one{setBits};
+    int x = 0;
+    __m256i mul5 = _mm256_set1_epi16(527), mul6 = _mm256_set1_epi16(259);
+    OPAQUE(mul5);
+    OPAQUE(mul6);
+    const __m256i add5 = _mm256_set1_epi16(23), add6 = _mm256_set1_epi16(33);
+    const __m256i low5 = _mm256_set1_epi16(0x1F), low6 = _mm256_set1_epi16(0x3F);
+    const __m256i setLow = _mm256_set1_epi16(static_cast<int16_t>(setBits & 0xFFFF));
+    const __m256i setHigh = _mm256_set1_epi16(static_cast<int16_t>(setBits >> 16));
+    for (; x + 16 <= count; x += 16) {
+        // Pixels 0-3 and 8-11 in the low half, 4-7 and 12-15 in the high one, so that the
+        // interleaves below, which stay within each half, give pixels 0-7 and 8-15 in order.
+        const __m256i p = _mm256_permute4x64_epi64(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x)), 0xD8);
+        const __m256i r = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(p, 11), mul5), add5), 6);
+        const __m256i g = _mm256_srli_epi16(
+            _mm256_add_epi16(
+                _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(p, 5), low6), mul6), add6),
+            6);
+        const __m256i b = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, low5), mul5), add5), 6);
+        const __m256i gb = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(g, 8), b), setLow);
+        const __m256i rh = _mm256_or_si256(r, setHigh);
+        const __m256i first = _mm256_unpacklo_epi16(gb, rh), second = _mm256_unpackhi_epi16(gb, rh);
+        auto* to = reinterpret_cast<__m256i*>(target + x);
+        _mm256_storeu_si256(to, first);
+        _mm256_storeu_si256(to + 1, second);
+    }
+    for (; x < count; ++x)
+        target[x] = one(source[x]);
+}
+
+void ToXRGB(const uint16_t* source, int count, uint32_t* target, uint32_t setBits) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        ToXRGBAvx2(source, count, target, setBits);
+    else
+        ToXRGBSse2(source, count, target, setBits);
+}
+#else
+void ToXRGB(const uint16_t* source, int count, uint32_t* target, uint32_t setBits) {
+    TEachPixel{TToXRGB{setBits}}(source, count, target);
+}
+#endif
 
 // The row copiers of the 32-bit formats, built once for the wider vectors of newer processors
 // and once for any; the processor picks at start.
@@ -139,11 +241,13 @@ template <typename Pixel, typename Convert>
 #endif
 VECTOR_CLONES void ScaleRowXRGB(int scale, const uint16_t* source, int count, uint32_t* target,
                                 uint32_t setBits) {
-    ScaleRowBy(scale, source, count, target, TToXRGB{setBits});
+    ScaleRowBy(scale, source, count, target, [setBits](const uint16_t* from, int n, uint32_t* to) {
+        ToXRGB(from, n, to, setBits);
+    });
 }
 VECTOR_CLONES void ScaleRow32(int scale, const uint16_t* source, int count, uint32_t* target,
                               TWindowFormat format) {
-    ScaleRowBy(scale, source, count, target, TTo32{format});
+    ScaleRowBy(scale, source, count, target, TEachPixel{TTo32{format}});
 }
 
 // Every target column of the rectangle from its own source column: any scale, any clipping.
@@ -154,12 +258,71 @@ void MapRow(const uint16_t* sourceRow, const std::vector<int>& columns, Pixel* t
         target[i] = convert(sourceRow[columns[i]]);
 }
 
+// Rectangles of at least this many window bytes are written with streaming stores. The window's
+// pixels are only written here and read by the display server afterwards, from another core:
+// ordinary stores first fetch every line they write (from that core's cache), streaming ones
+// do not. Small rectangles stay in the cache, where the next frame's writes find them.
+constexpr size_t StreamBytes = 64 * 1024;
+
+// One finished row into the window, streamed where asked. Streamed all through: an ordinary
+// store to a line at either end of a row would fetch it, one wait for each row.
+void CopyRow(uint8_t* to, const uint8_t* from, size_t bytes, bool stream) {
+#if defined(__x86_64__)
+    if (stream) {
+        // Bytes until the next 4-byte boundary (only where a 16-bit pixel starts off it), then
+        // 4-byte words until a 16-byte one.
+        for (; bytes >= 2 && reinterpret_cast<uintptr_t>(to) % 4 != 0;
+             bytes -= 2, to += 2, from += 2)
+            std::memcpy(to, from, 2);
+        for (; bytes >= 4 && reinterpret_cast<uintptr_t>(to) % 16 != 0;
+             bytes -= 4, to += 4, from += 4) {
+            int word;
+            std::memcpy(&word, from, 4);
+            _mm_stream_si32(reinterpret_cast<int*>(to), word);
+        }
+        for (; bytes >= 64; bytes -= 64, to += 64, from += 64) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+        }
+        for (; bytes >= 16; bytes -= 16, to += 16, from += 16)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+        for (; bytes >= 4 && reinterpret_cast<uintptr_t>(to) % 4 == 0;
+             bytes -= 4, to += 4, from += 4) {
+            int word;
+            std::memcpy(&word, from, 4);
+            _mm_stream_si32(reinterpret_cast<int*>(to), word);
+        }
+    }
+#else
+    (void)stream;
+#endif
+    std::memcpy(to, from, bytes);
+}
+
+// Streamed stores are seen by other cores in order with what follows (handing the window over).
+void EndStreaming() {
+#if defined(__x86_64__)
+    _mm_sfence();
+#endif
+}
+
 // Convert makes one window pixel; ScaleRowOf(scale, source, count, target) a whole row at a
-// whole-number scale.
-template <typename Pixel, typename Convert, typename ScaleRowOf>
+// whole-number scale; WriteRow(source, count, windowRow) (or nullptr) one at scale 1 straight
+// into the window, for rectangles that are not streamed. Otherwise each row is made once in a
+// small buffer that stays in the cache and copied from there to every window row that shows
+// it: in bursts of whole lines, which streaming stores need (mixed with the conversion they
+// cost more than they save), and without reading back the window row just written.
+template <typename Pixel, typename Convert, typename ScaleRowOf, typename WriteRow>
 void CopyScaled(const TSurface& surface, const TPresentLayout& layout, const TRect& source,
                 const TRect& target, uint8_t* pixels, int pitch, Convert convert,
-                ScaleRowOf scaleRow) {
+                ScaleRowOf scaleRow, WriteRow writeRow) {
     const TRect& t = layout.Target;
     const int width = t.Width(), height = t.Height();
     const int scale = width % layout.SourceWidth == 0 ? width / layout.SourceWidth : 0;
@@ -175,25 +338,41 @@ void CopyScaled(const TSurface& surface, const TPresentLayout& layout, const TRe
                 SourceOf(x - t.Left, layout.SourceWidth, width);
     }
     const size_t rowBytes = static_cast<size_t>(target.Width()) * sizeof(Pixel);
-    int lastSourceRow = -1;
-    const uint8_t* lastRow = nullptr;
-    for (int y = target.Top; y < target.Bottom; ++y) {
-        uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch +
-                       static_cast<ptrdiff_t>(target.Left) * sizeof(Pixel);
+    const bool stream = rowBytes * static_cast<size_t>(target.Height()) >= StreamBytes;
+    // A 16-bit window at scale 1 shows the source row as it is.
+    const bool asItIs = std::is_same_v<Pixel, uint16_t> && unrolled && scale == 1;
+    std::vector<Pixel> made;
+    for (int y = target.Top; y < target.Bottom;) {
         const int sourceRow = SourceOf(y - t.Top, layout.SourceHeight, height);
-        if (sourceRow == lastSourceRow) {
-            // The next window row of the same source row: the one just written.
-            std::memcpy(row, lastRow, rowBytes);
-            continue;
+        // The window rows that show this source row.
+        const int end = std::min(target.Bottom,
+                                 t.Top + FirstTargetOf(sourceRow + 1, layout.SourceHeight, height));
+        const uint16_t* from = surface.Row(sourceRow);
+        auto windowRow = [&](int row) {
+            return pixels + static_cast<ptrdiff_t>(row) * pitch +
+                   static_cast<ptrdiff_t>(target.Left) * sizeof(Pixel);
+        };
+        const void* row = from + source.Left;
+        if constexpr (!std::is_same_v<WriteRow, std::nullptr_t>) {
+            if (unrolled && scale == 1 && end - y == 1 && !stream) {
+                writeRow(from + source.Left, source.Width(),
+                         reinterpret_cast<Pixel*>(windowRow(y)));
+                ++y;
+                continue;
+            }
         }
-        auto* out = reinterpret_cast<Pixel*>(row);
-        if (unrolled)
-            scaleRow(scale, surface.Row(sourceRow) + source.Left, source.Width(), out);
-        else
-            MapRow(surface.Row(sourceRow), columns, out, convert);
-        lastSourceRow = sourceRow;
-        lastRow = row;
+        if (!asItIs) {
+            made.resize(static_cast<size_t>(target.Width()));
+            if (unrolled)
+                scaleRow(scale, from + source.Left, source.Width(), made.data());
+            else
+                MapRow(from, columns, made.data(), convert);
+            row = made.data();
+        }
+        for (; y < end; ++y)
+            CopyRow(windowRow(y), static_cast<const uint8_t*>(row), rowBytes, stream);
     }
+    if (stream) EndStreaming();
 }
 
 } // namespace
@@ -300,20 +479,28 @@ TRect PresentRect(const TSurface& surface, const TPresentLayout& layout, const T
     if (target.Width() <= 0) return TRect{};
     auto* bytes = static_cast<uint8_t*>(pixels);
     if (format.BytesPerPixel == 2)
-        CopyScaled<uint16_t>(surface, layout, shown, target, bytes, pitch, TKeep565{},
-                             [](int scale, const uint16_t* from, int count, uint16_t* to) {
-                                 ScaleRowBy(scale, from, count, to, TKeep565{});
-                             });
+        CopyScaled<uint16_t>(
+            surface, layout, shown, target, bytes, pitch, TKeep565{},
+            [](int scale, const uint16_t* from, int count, uint16_t* to) {
+                ScaleRowBy(scale, from, count, to, TEachPixel{TKeep565{}});
+            },
+            nullptr);
     else if (IsXRGB(format))
-        CopyScaled<uint32_t>(surface, layout, shown, target, bytes, pitch, TTo32{format},
-                             [&](int scale, const uint16_t* from, int count, uint32_t* to) {
-                                 ScaleRowXRGB(scale, from, count, to, format.SetBits);
-                             });
+        CopyScaled<uint32_t>(
+            surface, layout, shown, target, bytes, pitch, TTo32{format},
+            [&](int scale, const uint16_t* from, int count, uint32_t* to) {
+                ScaleRowXRGB(scale, from, count, to, format.SetBits);
+            },
+            [&](const uint16_t* from, int count, uint32_t* to) {
+                ToXRGB(from, count, to, format.SetBits);
+            });
     else
-        CopyScaled<uint32_t>(surface, layout, shown, target, bytes, pitch, TTo32{format},
-                             [&](int scale, const uint16_t* from, int count, uint32_t* to) {
-                                 ScaleRow32(scale, from, count, to, format);
-                             });
+        CopyScaled<uint32_t>(
+            surface, layout, shown, target, bytes, pitch, TTo32{format},
+            [&](int scale, const uint16_t* from, int count, uint32_t* to) {
+                ScaleRow32(scale, from, count, to, format);
+            },
+            nullptr);
     return target;
 }
 

@@ -3,9 +3,13 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/DIB.h"
@@ -222,17 +226,84 @@ void SDL_AdditiveFill(benchmark::State& state) {
     SDL_FreeSurface(solid);
 }
 
-// A whole changed frame into a 24-bit window's pixels at a whole-number scale.
-void Ours_PresentFrame(benchmark::State& state) {
+// Reads the window's pixels on another core after each frame, as the X server does with a
+// real window's: the next frame then writes over lines held in another core's cache, not
+// lines it wrote itself a moment ago.
+class TWindowReader {
+public:
+    explicit TWindowReader(const std::vector<uint32_t>& window) : FWindow(window) {
+        FThread = std::thread([this] {
+            for (int done = 0;; ++done) {
+                while (FRequested.load(std::memory_order_acquire) == done)
+                    std::this_thread::yield();
+                if (FStop.load()) return;
+                uint32_t sum = 0;
+                for (uint32_t p : FWindow)
+                    sum += p;
+                benchmark::DoNotOptimize(sum);
+                FDone.store(done + 1, std::memory_order_release);
+            }
+        });
+    }
+    ~TWindowReader() {
+        FStop = true;
+        FRequested.fetch_add(1, std::memory_order_release);
+        FThread.join();
+    }
+    void Read() {
+        const int n = FRequested.fetch_add(1, std::memory_order_release) + 1;
+        while (FDone.load(std::memory_order_acquire) != n)
+            std::this_thread::yield();
+    }
+
+private:
+    const std::vector<uint32_t>& FWindow;
+    std::atomic<int> FRequested{0}, FDone{0};
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};
+
+// A changed rectangle (the whole frame, or a part of odd width from an odd left edge) into a
+// 24-bit window's pixels at a whole-number scale, read on another core after each frame.
+void PresentInto(benchmark::State& state, const TRect& part) {
     TFixture& f = Fixture();
     const int scale = static_cast<int>(state.range(0));
     const TPresentLayout layout = WindowLayout(640, 481, scale, 640 * scale, 488 * scale);
     std::vector<uint32_t> window(static_cast<size_t>(layout.WindowWidth) * layout.WindowHeight);
     const TWindowFormat xrgb{4, 16, 8, 0, 0};
+    TWindowReader reader(window);
     for (auto _ : state) {
-        PresentRect(f.Screen, layout, TRect{0, 0, 640, 481}, window.data(), layout.WindowWidth * 4,
-                    xrgb);
+        PresentRect(f.Screen, layout, part, window.data(), layout.WindowWidth * 4, xrgb);
         benchmark::ClobberMemory();
+        state.PauseTiming();
+        reader.Read();
+        state.ResumeTiming();
+    }
+}
+void Ours_PresentFrame(benchmark::State& state) {
+    PresentInto(state, TRect{0, 0, 640, 481});
+}
+void Ours_PresentPart(benchmark::State& state) {
+    PresentInto(state, TRect{3, 20, 600, 460});
+}
+
+// The scaled floor's work: an already converted and scaled frame copied row by row into the
+// window, read on another core after each frame, as Ours_PresentFrame's is.
+void Floor_CopyFrame(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    const size_t width = 640 * static_cast<size_t>(scale),
+                 height = 481 * static_cast<size_t>(scale);
+    std::vector<uint32_t> scaled(width * height), window(width * 488 * scale);
+    for (size_t i = 0; i < scaled.size(); ++i)
+        scaled[i] = static_cast<uint32_t>(i * 2654435761u);
+    TWindowReader reader(window);
+    for (auto _ : state) {
+        for (size_t y = 0; y < height; ++y)
+            std::memcpy(window.data() + y * width, scaled.data() + y * width, width * 4);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        reader.Read();
+        state.ResumeTiming();
     }
 }
 
@@ -262,7 +333,9 @@ BENCHMARK(SDL_AdditiveFill);
 BENCHMARK(Ours_SnapshotDraw)->Arg(0)->Arg(1);
 BENCHMARK(Ours_TextPage);
 BENCHMARK(Ours_PresentFrame)->Arg(1)->Arg(3);
+BENCHMARK(Ours_PresentPart)->Arg(1)->Arg(3);
 BENCHMARK(SDL_PresentFrame)->Arg(1);
+BENCHMARK(Floor_CopyFrame)->Arg(1)->Arg(3);
 
 // Keeps each run's time per iteration, so that the pairs can be printed as ratios.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -296,6 +369,10 @@ int main(int argc, char** argv) {
         {"additive fill / per-pixel loop", "Ours_AdditiveFill", "Loop_AdditiveFill"},
         {"additive fill / SDL_BlitSurface (additive blend)", "Ours_AdditiveFill",
          "SDL_AdditiveFill"},
+        {"present at scale 1 / SDL_BlitSurface (to 32 bits)", "Ours_PresentFrame/1",
+         "SDL_PresentFrame/1"},
+        {"present at scale 3 / copy of the scaled frame", "Ours_PresentFrame/3",
+         "Floor_CopyFrame/3"},
     };
     std::printf("\nRatios ours/SDL (at most 1.0 is the target):\n");
     for (const auto& p : pairs) {

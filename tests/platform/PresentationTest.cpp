@@ -89,21 +89,30 @@ const TWindowFormat Formats[] = {
 void ExpectPresented(const TSurface& surface, const TPresentLayout& layout, const TRect& part,
                      const TWindowPixels& out, const TRect& reported) {
     const TRect& t = layout.Target;
+    // The source pixel s whose share [s*t/n, (s+1)*t/n) holds window pixel d, along one axis.
+    const auto coveringOf = [](int d, int n, int targetSize) {
+        int covering = -1;
+        for (int s = 0; s < n; ++s)
+            if (int64_t(s) * targetSize <= int64_t(d) * n &&
+                int64_t(d) * n < int64_t(s + 1) * targetSize)
+                covering = s;
+        return covering;
+    };
+    std::vector<int> columnSource(static_cast<size_t>(out.Width)),
+        rowSource(static_cast<size_t>(out.Height));
+    for (int x = 0; x < out.Width; ++x)
+        columnSource[static_cast<size_t>(x)] =
+            coveringOf(x - t.Left, layout.SourceWidth, t.Width());
+    for (int y = 0; y < out.Height; ++y)
+        rowSource[static_cast<size_t>(y)] = coveringOf(y - t.Top, layout.SourceHeight, t.Height());
     TRect expected{layout.WindowWidth, layout.WindowHeight, 0, 0};
     for (int y = 0; y < out.Height; ++y) {
         for (int x = 0; x < out.Width; ++x) {
             const bool inPicture = PtInRect(t, TPoint{x, y});
             int sx = -1, sy = -1;
             if (inPicture) {
-                // The source pixel s whose share [s*t/n, (s+1)*t/n) holds this pixel.
-                for (int s = 0; s < layout.SourceWidth; ++s)
-                    if (int64_t(s) * t.Width() <= int64_t(x - t.Left) * layout.SourceWidth &&
-                        int64_t(x - t.Left) * layout.SourceWidth < int64_t(s + 1) * t.Width())
-                        sx = s;
-                for (int s = 0; s < layout.SourceHeight; ++s)
-                    if (int64_t(s) * t.Height() <= int64_t(y - t.Top) * layout.SourceHeight &&
-                        int64_t(y - t.Top) * layout.SourceHeight < int64_t(s + 1) * t.Height())
-                        sy = s;
+                sx = columnSource[static_cast<size_t>(x)];
+                sy = rowSource[static_cast<size_t>(y)];
             }
             const bool shown = inPicture && PtInRect(part, TPoint{sx, sy});
             if (shown) {
@@ -143,6 +152,12 @@ const TScaleCase ScaleCases[] = {
     {"full screen, aspect fit, wide", 8, 6, true, 0, 13, 9},
     {"full screen, aspect fit, tall", 8, 6, true, 0, 10, 13},
     {"full screen, aspect fit, odd", 7, 5, true, 0, 11, 12},
+    // Large enough to go past the cache (the window rows of odd lengths and, with the padded
+    // pitch, on every alignment).
+    {"window 1:1, streamed", 257, 131, false, 1, 259, 133},
+    {"window scale 3, streamed", 87, 43, false, 3, 263, 131},
+    {"full screen, whole scale 2 with borders, streamed", 130, 70, true, 0, 263, 145},
+    {"full screen, aspect fit, streamed", 200, 150, true, 0, 261, 190},
 };
 
 TPresentLayout LayoutOf(const TScaleCase& c) {
