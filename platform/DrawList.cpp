@@ -1,9 +1,11 @@
 #include "platform/DrawList.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/Canvas.h"
@@ -52,8 +54,35 @@ TDrawOp::TDrawOp(TDrawKind kind, std::initializer_list<int32_t> values) : Kind(k
     std::copy_n(values.begin(), std::min(values.size(), Values.size()), Values.begin());
 }
 
+namespace {
+
+uint64_t Mix(uint64_t hash, uint64_t value) {
+    return (hash ^ value) * 0x100000001B3ULL;
+}
+
+uint64_t MixBytes(uint64_t hash, std::string_view bytes) {
+    for (const char c : bytes)
+        hash = Mix(hash, static_cast<uint8_t>(c));
+    return Mix(hash, bytes.size());
+}
+
+} // namespace
+
+uint64_t TDrawOp::ComputeHash() const {
+    uint64_t hash = Mix(0xCBF29CE484222325ULL, static_cast<uint64_t>(Kind));
+    hash = Mix(Mix(hash, SourceId), SourceVersion);
+    for (const int32_t v : Values)
+        hash = Mix(hash, static_cast<uint32_t>(v));
+    for (const double c : Centre)
+        hash = Mix(hash, std::bit_cast<uint64_t>(c));
+    hash = MixBytes(MixBytes(hash, Text), FontName);
+    for (const TPoint& p : Points)
+        hash = Mix(hash, uint64_t{static_cast<uint32_t>(p.X)} << 32 | static_cast<uint32_t>(p.Y));
+    return hash;
+}
+
 bool TDrawOp::operator==(const TDrawOp& other) const {
-    return Kind == other.Kind && SourceId == other.SourceId &&
+    return Hash == other.Hash && Kind == other.Kind && SourceId == other.SourceId &&
            SourceVersion == other.SourceVersion && Values == other.Values &&
            Centre == other.Centre && Text == other.Text && FontName == other.FontName &&
            Points == other.Points;
@@ -82,14 +111,14 @@ void TDrawList::SetHolding(bool holding) {
 }
 
 bool TDrawList::Add(TDrawOp&& op) {
+    op.Hash = op.ComputeHash();
     FCurrent.push_back(std::move(op));
     if (FHolding) return true;
     FBusy = true;
     return false;
 }
 
-void TDrawList::Written() {
-    if (FBusy) return;
+void TDrawList::WrittenOutside() {
     if (FHolding) DrawHeld();
     FIncomplete = true;
 }
@@ -108,6 +137,9 @@ struct TBusy {
     explicit TBusy(bool& flag) : Flag(flag) { Flag = true; }
     ~TBusy() { Flag = false; }
 };
+
+// Pixels compared at a time: a band of a changed rectangle.
+constexpr int MaxComparedPixels = 32 * 1024;
 
 // Rectangles kept apart at most; more are merged where that adds the least area.
 constexpr size_t MaxChangeRects = 16;
@@ -150,10 +182,11 @@ void AddChange(std::vector<TRect>& rects, TRect r) {
 }
 
 // How far ahead an operation is looked for in the other list after a mismatch (one that came
-// or went), and how many such looks a frame may take in all per operation, so that a frame that
-// changed everything (the map scrolled) costs little to match.
+// or went), and after how many looks in a row that found nothing the lists are taken to differ
+// op for op until two match again, so that a frame that changed everything (the map scrolled)
+// costs little to match.
 constexpr size_t Lookahead = 16;
-constexpr size_t LooksPerOperation = 4;
+constexpr int FruitlessLooks = 4;
 
 } // namespace
 
@@ -174,7 +207,7 @@ void TDrawList::FindChanges() {
     const size_t lastCount = FLast.size(), count = FCurrent.size();
     FLastMatched.assign(lastCount, 0);
     FCurrentMatched.assign(count, 0);
-    size_t looks = LooksPerOperation * (lastCount + count);
+    int fruitless = 0;
     // Matched in order: the pairs keep their order in both lists.
     for (size_t i = 0, j = 0; i < lastCount && j < count;) {
         if (FLast[i] == FCurrent[j]) {
@@ -184,11 +217,12 @@ void TDrawList::FindChanges() {
             }
             FLastMatched[i++] = 1;
             FCurrentMatched[j++] = 1;
+            fruitless = 0;
             continue;
         }
         size_t skipLast = 0, skipCurrent = 0;
-        for (size_t k = 1; k <= Lookahead && looks > 0 && !skipLast && !skipCurrent; ++k) {
-            --looks;
+        for (size_t k = 1;
+             k <= Lookahead && fruitless < FruitlessLooks && !skipLast && !skipCurrent; ++k) {
             if (i + k < lastCount && FLast[i + k] == FCurrent[j])
                 skipLast = k;
             else if (j + k < count && FLast[i] == FCurrent[j + k])
@@ -198,6 +232,7 @@ void TDrawList::FindChanges() {
             i += skipLast;
             j += skipCurrent;
         } else {
+            ++fruitless;
             ++i, ++j;
         }
     }
@@ -263,16 +298,23 @@ void TDrawList::DrawChanges() {
     std::vector<TRect> exact;
     const TSurface& surface = FSurface;
     for (const TRect& change : FChanges.Rects) {
-        if (compare) {
-            FBefore.resize(static_cast<size_t>(Area(change)));
-            for (int y = change.Top; y < change.Bottom; ++y)
-                std::memcpy(FBefore.data() + static_cast<size_t>(y - change.Top) * change.Width(),
-                            surface.Row(y) + change.Left, change.Width() * sizeof(uint16_t));
+        // Compared a band at a time, so that what is kept for comparing stays small.
+        const int bandRows = compare ? std::max(1, MaxComparedPixels / std::max(1, change.Width()))
+                                     : change.Height();
+        for (int top = change.Top; top < change.Bottom; top += bandRows) {
+            const TRect band{change.Left, top, change.Right,
+                             std::min(change.Bottom, top + bandRows)};
+            if (compare) {
+                FBefore.resize(static_cast<size_t>(Area(band)));
+                for (int y = band.Top; y < band.Bottom; ++y)
+                    std::memcpy(FBefore.data() + static_cast<size_t>(y - band.Top) * band.Width(),
+                                surface.Row(y) + band.Left, band.Width() * sizeof(uint16_t));
+            }
+            FSurface.SetClip(band);
+            for (TDrawOp& op : FCurrent)
+                if (!IsRectEmpty(IntersectRect(BoxOf(op), band))) Draw(op);
+            if (compare) AddExactChanges(surface, band, FBefore, exact);
         }
-        FSurface.SetClip(change);
-        for (TDrawOp& op : FCurrent)
-            if (!IsRectEmpty(IntersectRect(BoxOf(op), change))) Draw(op);
-        if (compare) AddExactChanges(surface, change, FBefore, exact);
     }
     FSurface.ResetClip();
     if (compare) FChanges.Rects = std::move(exact);

@@ -86,6 +86,9 @@ struct TDrawOp {
     TRect Box{};
     bool BoxKnown = true;
     bool Blends = false;
+    // Of everything equality compares, so that most unequal operations differ here.
+    uint64_t Hash = 0;
+    uint64_t ComputeHash() const;
     bool operator==(const TDrawOp& other) const;
 };
 
@@ -113,7 +116,9 @@ public:
     bool Busy() const { return FBusy; }
 
     // The surface is about to be written other than through an operation.
-    void Written();
+    void Written() {
+        if (!FBusy) WrittenOutside();
+    }
     // The surface is about to be read.
     void Reading() {
         if (FHolding && !FCurrent.empty()) DrawHeld();
@@ -130,6 +135,7 @@ public:
     uint64_t RepeatedFrames() const { return FRepeated; }
 
 private:
+    void WrittenOutside();
     void DrawHeld();
     void DrawChanges();
     void FindChanges();
