@@ -1,6 +1,7 @@
 #include "platform/web/BrowserLoop.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -26,6 +27,8 @@ struct TBrowserLoop {
     // timer instead of the animation frames.
     int StillFrames = 0;
     bool OnTimer = false;
+    // Whether the mixer had a sound playing at the end of the last frame.
+    bool Sounding = false;
 };
 TBrowserLoop Loop;
 
@@ -52,6 +55,20 @@ void ChooseTiming(bool presented) {
         emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
 }
 
+// The page runs the browser's audio only while the mixer has a sound to play: the game is silent
+// most of the time, and a running audio context keeps the browser's audio threads busy mixing
+// silence. A sound started while it is stopped waits for it, as it waited before the first click.
+void NoteSounding() {
+    const bool sounding = Mix_Playing(-1) > 0;
+    if (sounding == Loop.Sounding) return;
+    Loop.Sounding = sounding;
+    EM_ASM(
+        {
+            if (Module.onSounding) Module.onSounding(!!$0);
+        },
+        sounding);
+}
+
 bool Holding() {
     return SDL_GetTicks64() < Loop.HoldUntil;
 }
@@ -73,6 +90,7 @@ void Frame() {
     }
     // The browser shows the canvas once a frame: the last tick's picture is all it shows.
     BrowserCanvas::Flush();
+    NoteSounding();
     ChooseTiming(Presented() != presented);
     if (!form.Closed() || Holding()) return;
     // The closing banner has had its time: the page offers a new game instead of a dead canvas.

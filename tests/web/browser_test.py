@@ -7,7 +7,8 @@ Serves PAGE_FOLDER on 127.0.0.1. A first visit from a Czech browser gets the Cze
 window then takes the sizes of a small and a big screen and of a phone held both ways, and at
 each the whole game is seen and a click at a button's scaled place chooses it, on through the
 new game and the story to the options screen, where the frame-rate switch is turned off; the
-sound starts at the first click and is switched off, Alt+Enter goes to full screen and back.
+audio waits for the first click, then runs only while the game has a sound to play (a trade on
+the equipment screen), and is switched off; Alt+Enter goes to full screen and back.
 With the network switched off and a touch screen, a reload still starts the game with the
 frame-rate switch and the sound kept off; a tap starts the mission, where the touch pad walks
 and fires, and a hidden page stops its frames and sound. ?lang=en shows the English menu, the
@@ -452,7 +453,9 @@ def play(page, url, shots):
     at_size(0)
     check("the sound waits for the player", browser.evaluate("Module.audioContext.state") == "suspended")
     newgame = choose(page, 320, 220, "the new-game menu", main, MENU_CAPTION, 300)  # "Nová hra"
-    browser.poll("Module.audioContext.state === 'running'", "the sound to start at the first click")
+    # The menus play nothing: the audio runs only while the game has a sound to play.
+    check("a silent game keeps the audio stopped after the first click",
+          browser.evaluate("Module.audioContext.state") == "suspended")
     # Alt+Enter, as the game's hint says: the browser's full screen, the game alone in it. (The
     # browser grants it after the player's first click, as there has been by now.)
     page.alt_enter()
@@ -466,6 +469,14 @@ def play(page, url, shots):
     at_size(2)
     base = choose(page, 320, 448, "the base", story)  # "Další"
     keep("base", base)
+    # The trooper's weapon sold on the equipment screen (a second click on it trades): the trade's
+    # sound starts the audio, which stops again a moment after it.
+    equipment = choose(page, 320, 197, "the equipment screen", base)  # "Výstroj"
+    for _ in range(2):
+        page.press(80, 160)
+    browser.poll("Module.audioContext.state === 'running'", "the trade's sound to start the audio")
+    browser.poll("Module.audioContext.state === 'suspended'", "the audio to stop after the sound")
+    base = choose(page, 387, 450, "the base again", equipment)  # its last button, back
     at_size(3)
     options = choose(page, 320, 285, "the options screen", base)
     keep("options", options)
@@ -489,13 +500,16 @@ def play(page, url, shots):
     # The worker keeps all of the files or none: the largest there means all are.
     browser.poll("navigator.serviceWorker.controller && caches.match('kelvora.data').then(Boolean)",
                  "the service worker to keep the page's files")
-    # The sound switched off, which the page keeps.
+    # The sound switched off while one plays, which the page keeps.
+    browser.evaluate("Module.onSounding(true)")
+    browser.poll("Module.audioContext.state === 'running'", "the sound to play")
     page.click_element("sound")
     browser.poll("Module.audioContext.state === 'suspended'", "the sound to stop")
     browser.offline(True)
     browser.viewport(*SIZES[1][:2], touch=True)
     page.reload()
     again, reload_frame = wait_for_menu(page)
+    browser.evaluate("Module.onSounding(true)")  # from here on as if a sound played
     keep("main_offline", again)
     print(f"first main-menu frame after a reload without a network {reload_frame:.2f} s")
     check("without a network a reload starts the game, the FPS overlay still off",

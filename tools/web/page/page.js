@@ -181,16 +181,22 @@
     }, true);
   });
 
-  // --- Sound: on unless turned off; it starts at the first click or key, as browsers require,
-  // and stops while the page is hidden.
+  // --- Sound: on unless turned off; it can start after the first click or key, as browsers
+  // require, and stops while the page is hidden. The browser's audio runs only while the game
+  // has a sound to play and for a moment after, while the end of it is still in the browser's
+  // buffers: most of the game is silent, and a running audio context costs the browser's audio
+  // threads as much as a playing one.
+  var SOUND_TAIL_MS = 1000;
   var soundOn = stored.get(SOUND_KEY) !== SOUND_OFF;
+  var sounding = false;
+  var soundTail = 0; // the timer of the moment after the last sound, while it runs
   var activated = function () {
     return !navigator.userActivation || navigator.userActivation.hasBeenActive;
   };
   var applySound = function () {
     var context = Module.audioContext;
     if (!context) return;
-    var wanted = soundOn && !document.hidden;
+    var wanted = soundOn && !document.hidden && (sounding || soundTail !== 0);
     if (wanted && context.state === 'suspended' && activated()) context.resume().catch(ignore);
     if (!wanted && context.state === 'running') context.suspend().catch(ignore);
   };
@@ -291,6 +297,16 @@
       canvas.focus({ preventScroll: true });
     },
     onAudioContext: applySound,
+    // The game tells when its mixer starts and stops having a sound to play.
+    onSounding: function (now) {
+      sounding = now;
+      clearTimeout(soundTail);
+      soundTail = now ? 0 : setTimeout(function () {
+        soundTail = 0;
+        applySound();
+      }, SOUND_TAIL_MS);
+      applySound();
+    },
     // The game tells when the mission starts and ends: the pad is for the mission only.
     onMission: function (mission) {
       inMission = mission;
