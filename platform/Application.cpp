@@ -256,7 +256,12 @@ int FrameLoop::RunDueTick(TClock& clock, TDXForm& form, TDXTimer& timer) {
     const int lagCount = static_cast<int>(behind / interval);
     // Far behind (a long load, a message box): start afresh instead of catching up.
     clock.NextTick = behind > 5 * interval ? now + interval : clock.NextTick + interval;
-    SDL_JoystickUpdate();
+    // Open controllers are read every tick. Without one, SDL's search for a newly attached one
+    // (a read of each device-event socket) runs ten times a second instead of a hundred.
+    if (PlatformState::InputDevicesOpen() || ++clock.TicksSinceDeviceSearch >= DeviceSearchTicks) {
+        clock.TicksSinceDeviceSearch = 0;
+        SDL_JoystickUpdate();
+    }
     timer.Tick(now);
     if (timer.OnTimer && Guarded([&] { timer.OnTimer(lagCount); })) NoteErrorFreeTick();
     return 0;

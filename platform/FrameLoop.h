@@ -9,10 +9,13 @@ class TDXTimer;
 namespace FrameLoop {
 
 inline constexpr int IdleWaitMs = 100;
+// Without an open controller, ticks between two searches for one newly attached.
+inline constexpr int DeviceSearchTicks = 10;
 
 struct TClock {
     uint64_t NextTick = 0;
     bool WasTicking = false;
+    int TicksSinceDeviceSearch = 0;
 };
 
 // Hands every queued event to the form; stops once the form is closed.

@@ -304,6 +304,10 @@ void PlatformState::CloseInputDevices() {
     Joysticks.clear();
 }
 
+bool PlatformState::InputDevicesOpen() {
+    return !Controllers.empty() || !Joysticks.empty() || VirtualController;
+}
+
 void PlatformState::RescanInputDevices() {
     CloseInputDevices();
     if (!SDL_WasInit(SDL_INIT_JOYSTICK)) return;

@@ -35,6 +35,8 @@ void SetPadA(bool down);
 void ReleaseAllInput();
 // Opens every controller and joystick present, after a hot-plug.
 void RescanInputDevices();
+// A controller or joystick is open (the browser's touch pad counts).
+bool InputDevicesOpen();
 void CloseInputDevices();
 // The window of the main form, for message boxes; nothing when headless.
 void SetMainWindow(void* window);
