@@ -5,6 +5,9 @@
 #include <exception>
 #include <future>
 #include <initializer_list>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <system_error>
 
@@ -393,6 +396,11 @@ std::vector<TRgbaImage> TakeDecodedAhead(const std::string& name,
 
 void TDXImageList::DecodeAhead(const std::vector<std::string>& dataNames) {
 #ifndef __EMSCRIPTEN__
+#ifdef __GLIBC__
+    // Every thread allocates from the one heap: a heap of a decoding thread's own (the C
+    // library's default) would keep what the thread freed, 2 MB more of the game's memory.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     for (const std::string& name : dataNames) {
         const std::string path = Locations::DataPath(name);
         try {
