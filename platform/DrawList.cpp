@@ -29,6 +29,19 @@ std::vector<TDrawList*>& HoldingLists() {
 
 } // namespace
 
+namespace {
+bool Checking = false;
+uint64_t WrongFrames = 0;
+} // namespace
+
+void DrawLists::CheckEveryFrame(bool check) {
+    Checking = check;
+}
+
+uint64_t DrawLists::FramesDrawnWrong() {
+    return WrongFrames;
+}
+
 void DrawLists::SourceChanging(const TSourceTag* tag) {
     // A list that draws its held operations leaves the set while this runs.
     const std::vector<TDrawList*> lists = HoldingLists();
@@ -312,7 +325,7 @@ void TDrawList::DrawChanges() {
             }
             FSurface.SetClip(band);
             for (TDrawOp& op : FCurrent)
-                if (!IsRectEmpty(IntersectRect(BoxOf(op), band))) Draw(op);
+                if (!IsRectEmpty(IntersectRect(BoxOf(op), band))) Draw(op, FSurface);
             if (compare) AddExactChanges(surface, band, FBefore, exact);
         }
     }
@@ -324,39 +337,39 @@ void TDrawList::DrawHeld() {
     SetHolding(false);
     const TBusy busy(FBusy);
     for (const TDrawOp& op : FCurrent)
-        Draw(op);
+        Draw(op, FSurface);
 }
 
-void TDrawList::Draw(const TDrawOp& op) {
+void TDrawList::Draw(const TDrawOp& op, TSurface& target) {
     const auto& v = op.Values;
     const auto* picture = static_cast<const TPictureItem*>(op.Source);
     switch (op.Kind) {
     case TDrawKind::Picture:
-        return picture->Draw(FSurface, v[4], v[5], v[6]);
+        return picture->Draw(target, v[4], v[5], v[6]);
     case TDrawKind::StretchPicture:
-        return picture->StretchDraw(FSurface, TRect{v[4], v[5], v[6], v[7]}, v[8]);
+        return picture->StretchDraw(target, TRect{v[4], v[5], v[6], v[7]}, v[8]);
     case TDrawKind::StretchWholePicture:
-        return picture->StretchDrawWhole(FSurface, TRect{v[4], v[5], v[6], v[7]});
+        return picture->StretchDrawWhole(target, TRect{v[4], v[5], v[6], v[7]});
     case TDrawKind::RotatedPicture:
-        return picture->DrawRotate(FSurface, v[4], v[5], v[6], v[7], v[8], op.Centre[0],
-                                   op.Centre[1], v[9]);
+        return picture->DrawRotate(target, v[4], v[5], v[6], v[7], v[8], op.Centre[0], op.Centre[1],
+                                   v[9]);
     case TDrawKind::Bitmap:
-        return static_cast<const TDIB*>(op.Source)->DrawOn(FSurface, v[0], v[1]);
+        return static_cast<const TDIB*>(op.Source)->DrawOn(target, v[0], v[1]);
     case TDrawKind::Fill:
-        return FSurface.Fill(v[0]);
+        return target.Fill(v[0]);
     case TDrawKind::FillRect:
-        return FSurface.FillRect(TRect{v[0], v[1], v[2], v[3]}, v[4]);
+        return target.FillRect(TRect{v[0], v[1], v[2], v[3]}, v[4]);
     case TDrawKind::FillAdd:
-        return FSurface.FillRectAdd(TRect{v[0], v[1], v[2], v[3]}, v[4]);
+        return target.FillRectAdd(TRect{v[0], v[1], v[2], v[3]}, v[4]);
     case TDrawKind::Text: {
-        TCanvas canvas(FSurface);
+        TCanvas canvas(target);
         canvas.Font = TFont{op.FontName, v[2], v[3], static_cast<TFontStyles>(v[4])};
         canvas.TransparentBackground = v[5] != 0;
         canvas.Brush = TBrush{v[7], static_cast<TBrushStyle>(v[6])};
         return canvas.TextOut(v[0], v[1], op.Text);
     }
     case TDrawKind::Polygon: {
-        TCanvas canvas(FSurface);
+        TCanvas canvas(target);
         canvas.Pen = TPen{v[0], v[1]};
         canvas.Brush = TBrush{v[3], static_cast<TBrushStyle>(v[2])};
         return canvas.Polygon(op.Points);
@@ -364,11 +377,34 @@ void TDrawList::Draw(const TDrawOp& op) {
     }
 }
 
+bool TDrawList::SameAsWholeDrawing(const TSurface& before, const TSurface& whole) const {
+    const TSurface& now = FSurface;
+    if (now.Pixels() != whole.Pixels()) return false;
+    for (int y = 0; y < now.Height(); ++y)
+        for (int x = 0; x < now.Width(); ++x)
+            if (now.Row(y)[x] != before.Row(y)[x] &&
+                std::none_of(FChanges.Rects.begin(), FChanges.Rects.end(), [&](const TRect& r) {
+                    return PtInRect(r, TPoint{x, y});
+                }))
+                return false;
+    return true;
+}
+
 const TFrameChanges& TDrawList::EndFrame() {
     FChanges.Known = FHolding;
     if (FHolding) {
         FindChanges();
-        DrawChanges();
+        if (Checking) {
+            SetHolding(false);
+            const TSurface before = std::as_const(FSurface);
+            TSurface whole = before;
+            for (const TDrawOp& op : FCurrent)
+                Draw(op, whole);
+            DrawChanges();
+            if (!SameAsWholeDrawing(before, whole)) ++WrongFrames;
+        } else {
+            DrawChanges();
+        }
         if (FChanges.Rects.empty()) ++FRepeated;
         FLastChanged = FChanges.Rects;
     } else {

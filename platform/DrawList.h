@@ -28,6 +28,10 @@ namespace DrawLists {
 // How many lists hold operations back now: only then must a changing source tell them.
 inline std::atomic<int> Holding{0};
 void SourceChanging(const TSourceTag* tag);
+// For tests: every frame drawn only where it changed is also drawn whole, and counted when the
+// two pictures differ or it changed a pixel outside the rectangles it names.
+void CheckEveryFrame(bool check);
+uint64_t FramesDrawnWrong();
 } // namespace DrawLists
 
 // Names one state of a picture's pixels, and tells the lists that hold operations before the
@@ -136,10 +140,13 @@ public:
 
 private:
     void WrittenOutside();
+    // The surface equals the whole list drawn over before, and differs from before only inside
+    // the frame's changes.
+    bool SameAsWholeDrawing(const TSurface& before, const TSurface& whole) const;
     void DrawHeld();
     void DrawChanges();
     void FindChanges();
-    void Draw(const TDrawOp& op);
+    void Draw(const TDrawOp& op, TSurface& target);
     const TRect& BoxOf(TDrawOp& op);
     void SetHolding(bool holding);
 

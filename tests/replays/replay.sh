@@ -11,7 +11,7 @@ RUNNER=$1
 FAILED=0
 while read -r file picture; do
     [ -n "$file" ] || continue
-    out=$("$RUNNER" --replay "$HERE/$file" 2>&1)
+    out=$("$RUNNER" --check-drawing --replay "$HERE/$file" 2>&1)
     status=$?
     if [ "$status" -ne 0 ] || ! grep -q "; last picture $picture\$" <<<"$out"; then
         echo "FAILED: $file (status $status, wanted the last picture $picture):"

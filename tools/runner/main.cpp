@@ -14,6 +14,7 @@
 #include "app/Recorder.h"
 #include "app/Replay.h"
 #include "platform/Application.h"
+#include "platform/DrawList.h"
 #include "platform/ErrorReport.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
@@ -22,8 +23,9 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: runner [--lang CODE] [--record FILE] SCRIPT   (SCRIPT '-' reads the standard input)\n"
-    "       runner [--lang CODE] --replay FILE\n";
+    "usage: runner [--lang CODE] [--check-drawing] [--record FILE] SCRIPT   (SCRIPT '-' reads "
+    "the standard input)\n"
+    "       runner [--lang CODE] [--check-drawing] --replay FILE\n";
 
 void PrintErrors(const std::vector<std::string>& errors) {
     for (const std::string& e : errors)
@@ -74,13 +76,15 @@ int Replay(const std::string& fileName, const std::string& language) {
 
 int main(int argc, char** argv) {
     std::string language = CzechLanguage, replayFile, recordFile, scriptName;
-    bool usable = true;
+    bool usable = true, checkDrawing = false;
     for (int i = 1; i < argc && usable; ++i) {
         const std::string arg = argv[i];
         if (arg == "--lang" && i + 1 < argc)
             language = argv[++i];
         else if (arg == "--replay" && i + 1 < argc)
             replayFile = argv[++i];
+        else if (arg == "--check-drawing")
+            checkDrawing = true;
         else if (arg == "--record" && i + 1 < argc)
             recordFile = argv[++i];
         else if (scriptName.empty() && (arg == "-" || arg[0] != '-'))
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
     }
 
     Application::Initialize(true);
+    DrawLists::CheckEveryFrame(checkDrawing);
     SetSleepEnabled(false);
     // The game's files are relative to the working folder; by default the runner's own folder,
     // where the build puts data/. Anything named data here, even a link that leads nowhere, is
@@ -127,5 +132,10 @@ int main(int argc, char** argv) {
         std::cerr << "runner: " << Cp1250ToUtf8(e.what()) << "\n";
     }
     Application::Finalize();
+    if (checkDrawing && DrawLists::FramesDrawnWrong() > 0) {
+        std::cerr << "runner: " << DrawLists::FramesDrawnWrong()
+                  << " frames drawn only where they changed differ from drawing them whole\n";
+        return 3;
+    }
     return status;
 }
