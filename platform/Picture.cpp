@@ -456,10 +456,17 @@ void TDXImageList::Load(const std::vector<uint8_t>& bytes, const std::string& fi
     }
     // Only a fully read file replaces what the list held.
     FItems = std::move(items);
+    Changed();
 }
 
 void TDXImageList::Clear() {
     FItems.clear();
+    Changed();
+}
+
+void TDXImageList::Add(std::unique_ptr<TPictureItem> item) {
+    FItems.push_back(std::move(item));
+    Changed();
 }
 
 TPictureItem& TDXImageList::Items(int index) {
@@ -478,8 +485,28 @@ TPictureItem& TDXImageList::Find(std::string_view name) {
     return *FItems[static_cast<size_t>(index)];
 }
 
+size_t TDXImageList::TNameHash::operator()(std::string_view name) const {
+    // FNV-1a of the letters in one case.
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : name) {
+        hash ^= static_cast<uint8_t>(AnsiLowerChar(c));
+        hash *= 1099511628211ull;
+    }
+    return static_cast<size_t>(hash);
+}
+
+bool TDXImageList::TNameEqual::operator()(std::string_view a, std::string_view b) const {
+    return AnsiSameText(a, b);
+}
+
 int TDXImageList::IndexOf(std::string_view name) const {
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (AnsiSameText(FItems[i]->Name, name)) return static_cast<int>(i);
-    return -1;
+    if (!FIndexed) {
+        FIndex.clear();
+        // The first of equal names keeps its place.
+        for (size_t i = 0; i < FItems.size(); ++i)
+            FIndex.emplace(FItems[i]->Name, static_cast<int>(i));
+        FIndexed = true;
+    }
+    const auto found = FIndex.find(name);
+    return found == FIndex.end() ? -1 : found->second;
 }

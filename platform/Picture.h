@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Surface.h"
@@ -100,13 +101,31 @@ public:
     TPictureItem* ItemOrNull(int index);
     // Case-insensitive; "Image '%s' not found".
     TPictureItem& Find(std::string_view name);
+    // The first item of the name, in any letter case, or -1. The names are taken as the list
+    // last changed: an item keeps its name while it is in a list.
     int IndexOf(std::string_view name) const;
-    void Add(std::unique_ptr<TPictureItem> item) { FItems.push_back(std::move(item)); }
+    void Add(std::unique_ptr<TPictureItem> item);
 
 private:
     // decoded: the pictures of the records in order, or empty to decode them here.
     void Load(const std::vector<uint8_t>& bytes, const std::string& fileName,
               std::vector<TRgbaImage>& decoded);
 
+    void Changed() { FIndexed = false; }
+
+    // Names as AnsiSameText compares them.
+    struct TNameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const;
+    };
+    struct TNameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+
     std::vector<std::unique_ptr<TPictureItem>> FItems;
+    // The first position of every name, made by the first lookup after a change: the screens
+    // look their pictures up by name every frame.
+    mutable std::unordered_map<std::string, int, TNameHash, TNameEqual> FIndex;
+    mutable bool FIndexed = false;
 };

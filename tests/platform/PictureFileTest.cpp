@@ -207,6 +207,54 @@ TEST(PictureFile, ListsDecodedAheadLoadWhatTheirFilesHoldWhenLoaded) {
     EXPECT_EQ(ErrorOf([&] { TDXImageList().LoadFromFile(damaged); }), damagedError);
 }
 
+// Names are found in any letter case of the code page, the first of equal names first, and
+// every change of the list is seen by the next lookup.
+TEST(PictureFile, ListLookupTakesTheFirstNameInAnyCaseAfterEveryChange) {
+    const auto named = [](const std::string& name, int width) {
+        auto item = std::make_unique<TPictureItem>();
+        item->Name = name;
+        item->Picture.SetSize(width, 1);
+        return item;
+    };
+    TDXImageList list;
+    EXPECT_EQ(list.IndexOf("butn"), -1);
+    list.Add(named("Butn", 1));
+    list.Add(named("BUTN", 2));
+    list.Add(named("\xC8"
+                   "ern\xFD",
+                   3));
+    list.Add(named("", 4));
+    const struct {
+        const char* Name;
+        int Index;
+    } cases[] = {
+        {"butn", 0},
+        {"BuTn", 0},
+        {"butn_o", -1},
+        {"but", -1},
+        {"\xE8"
+         "ERN\xDD",
+         2},
+        {"", 3},
+        {"cern", -1},
+        {"Butn ", -1},
+        {"menu", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(list.IndexOf(c.Name), c.Index) << c.Name;
+    EXPECT_EQ(list.Find("bUTN").Width(), 1);
+
+    list.Add(named("menu", 5));
+    EXPECT_EQ(list.IndexOf("MENU"), 4);
+    TScratchDir dir;
+    WritePictureFile(dir.File("pics.dgr"), SampleRecords());
+    list.LoadFromFile(dir.File("pics.dgr"));
+    EXPECT_EQ(list.IndexOf("menu"), -1);
+    EXPECT_EQ(list.IndexOf("kelvora"), 0);
+    list.Clear();
+    EXPECT_EQ(list.IndexOf("kelvora"), -1);
+}
+
 TEST(PictureFile, BadFilesGiveTheStreamErrors) {
     TScratchDir dir;
     const std::string missing = dir.File("missing.dgr");
