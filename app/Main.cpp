@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include <charconv>
 #include <exception>
 #include <optional>
 #include <string>
@@ -119,12 +120,19 @@ void TF::DrawOverlays() {
     canvas.Font.Size = 12;
     // A fixed style, so the overlays do not change look with the screen drawn before them.
     canvas.Font.Style = 0;
+    const auto line = [this](TGameText label, long long figure) -> const std::string& {
+        FOverlayLine.assign(GameText(label));
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, figure).ptr;
+        FOverlayLine.append(digits, end);
+        return FOverlayLine;
+    };
     if (Game->Settings.ShowFrameRate)
         canvas.TextOut(FrameRateOverlayLine.Left, FrameRateOverlayLine.Top,
-                       GameText(TGameText::FrameRateOverlay) + std::to_string(DXTimer.FrameRate()));
+                       line(TGameText::FrameRateOverlay, DXTimer.FrameRate()));
     if (const std::optional<int> actors = Game->ActorCount())
         canvas.TextOut(ActorCountOverlayLine.Left, ActorCountOverlayLine.Top,
-                       GameText(TGameText::ActorCountOverlay) + std::to_string(*actors));
+                       line(TGameText::ActorCountOverlay, *actors));
     canvas.Font.Size = 10;
     canvas.Font.Name = "Arial";
     canvas.TextOut(FullScreenHintLine.Left, FullScreenHintLine.Top,

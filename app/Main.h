@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <exception>
+#include <string>
 
 #include "data/MapList.h"
 #include "data/MenuList.h"
@@ -83,6 +84,8 @@ private:
     void FrameStep();
     // The error that ended the last tick, for the message loop.
     std::exception_ptr FTickError;
+    // The overlay line made every frame, keeping its room.
+    std::string FOverlayLine;
     // The audio device is still to be opened: after the first tick.
     bool FSoundPending = true;
     void DrawOverlays();

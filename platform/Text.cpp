@@ -75,7 +75,8 @@ struct TFontKey {
 
 struct TOpenFont {
     TTF_Font* Font = nullptr;
-    int Id = 0; // names the font in the text cache's keys
+    int Id = 0;     // names the font in the text cache's keys
+    int Height = 0; // ascent and descent, kept as the screens ask for it with every text
 };
 
 // Texts are keyed by the font's number and the text itself; lookups take a view of the text,
@@ -252,7 +253,8 @@ TOpenFont OpenFontUncached(const TFont& font) {
             TTF_SetFontHinting(opened, TTF_HINTING_NORMAL);
         }
     }
-    const TOpenFont result{opened, ++s.NextFontId};
+    const TOpenFont result{opened, ++s.NextFontId,
+                           opened ? TTF_FontAscent(opened) - TTF_FontDescent(opened) : 0};
     s.Fonts.emplace(key, result);
     return result;
 }
@@ -405,8 +407,7 @@ int MeasureText(const TFont& font, std::string_view text) {
 }
 
 int FontHeight(const TFont& font) {
-    TTF_Font* ttf = OpenFont(font).Font;
-    return ttf ? TTF_FontAscent(ttf) - TTF_FontDescent(ttf) : 0;
+    return OpenFont(font).Height;
 }
 
 const TTextMask* RenderText(const TFont& font, std::string_view text) {
