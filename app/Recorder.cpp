@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 
 #include "app/CommandLine.h"
 #include "engine/Random.h"
@@ -183,7 +184,7 @@ void TGameRecorder::TickEnded(TF& form) {
     if (FDropOldest || FTicks % PictureCheckTicks != 0) return;
     TRecord picture;
     picture.Kind = TRecordKind::Picture;
-    picture.Picture = PictureChecksum(form.DxDraw.Surface.Pixels());
+    picture.Picture = PictureChecksum(std::as_const(form.DxDraw.Surface).Pixels());
     Record(picture);
 }
 
@@ -212,7 +213,7 @@ void TGameRecorder::FocusChanged(bool focused) {
 }
 
 void TGameRecorder::GameClosing(TF& form) {
-    LastPicture.GameClosing(form.DxDraw.Surface.Pixels());
+    LastPicture.GameClosing(std::as_const(form.DxDraw.Surface).Pixels());
 }
 
 void TGameRecorder::Polled(TInputPoll& poll) {

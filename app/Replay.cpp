@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "app/CommandLine.h"
 #include "app/Recorder.h"
@@ -61,7 +62,7 @@ bool TGameReplay::TickStarting(TF& form) {
         case TRecordKind::Focus:
             break;
         case TRecordKind::Picture:
-            if (PictureChecksum(form.DxDraw.Surface.Pixels()) != r.Picture) {
+            if (PictureChecksum(std::as_const(form.DxDraw.Surface).Pixels()) != r.Picture) {
                 Diverge("ended on another picture than the recorded one");
                 form.Close();
                 return false;
@@ -101,7 +102,7 @@ void TGameReplay::Polled(TInputPoll& poll) {
 }
 
 void TGameReplay::GameClosing(TF& form) {
-    FLastPicture.GameClosing(form.DxDraw.Surface.Pixels());
+    FLastPicture.GameClosing(std::as_const(form.DxDraw.Surface).Pixels());
 }
 
 bool TGameReplay::PlayerKeyDown(TF& form, uint16_t key, TShiftState) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "platform/Form.h"
 #include "platform/GraphicsProbe.h"
@@ -300,7 +301,7 @@ const std::vector<TRect>* TDXDraw::PresentThroughRenderer(const TFrameChanges& f
         const TRect part = IntersectRect(change, texture);
         if (IsRectEmpty(part)) continue;
         const SDL_Rect rect = ToSDL(part);
-        SDL_UpdateTexture(impl.Texture, &rect, Surface.Row(part.Top) + part.Left,
+        SDL_UpdateTexture(impl.Texture, &rect, std::as_const(Surface).Row(part.Top) + part.Left,
                           Surface.Width() * static_cast<int>(sizeof(uint16_t)));
     }
     // The card's back buffer holds nothing kept: the whole picture goes every time.
