@@ -70,12 +70,18 @@ void BlitRect(const TSurface& pic, const TSpan* keys, uint16_t key, TSurface& de
     if (w <= 0 || h <= 0) return;
     x = static_cast<int>(dx), y = static_cast<int>(dy);
     const int from = static_cast<int>(sx), to = static_cast<int>(sx + w);
+    // Rows follow each other a surface's width apart: each surface told once that it is read
+    // or written, not once a row.
+    uint16_t* const out = dest.Row(y) + x;
+    const uint16_t* const in = pic.Row(static_cast<int>(sy));
+    const ptrdiff_t outPitch = dest.Width(), inPitch = pic.Width();
     for (int row = 0; row < h; ++row) {
-        const int r = static_cast<int>(sy) + row;
+        uint16_t* const outRow = out + row * outPitch;
+        const uint16_t* const inRow = in + row * inPitch;
         if (keys)
-            CopyRowKeyedSpan(dest.Row(y + row) + x, pic.Row(r), from, to, keys[r], key);
+            CopyRowKeyedSpan(outRow, inRow, from, to, keys[sy + row], key);
         else
-            CopyRow(dest.Row(y + row) + x, pic.Row(r) + from, to - from);
+            CopyRow(outRow, inRow + from, to - from);
     }
 }
 

@@ -24,9 +24,11 @@ struct TFixture {
     TSurface Screen{641, 481};
     TPictureItem Sprite; // 64 x 64, a third of it transparent
     TPictureItem Panel;  // 160 x 120, stretched over larger rectangles
+    TPictureItem Tile;   // 64 x 64, opaque: a map tile
     SDL_Surface* SdlScreen = nullptr;
     SDL_Surface* SdlSprite = nullptr;
     SDL_Surface* SdlPanel = nullptr;
+    SDL_Surface* SdlTile = nullptr;
 
     TFixture() {
         Sprite.Picture.SetSize(64, 64);
@@ -41,15 +43,21 @@ struct TFixture {
             Panel.Picture.Pixels()[i] = i % 5 == 0 ? Key : static_cast<uint16_t>(i * 37);
         Panel.Transparent = false;
         Panel.TransparentColor = RGB(255, 0, 255);
+        Tile.Picture.SetSize(64, 64);
+        for (size_t i = 0; i < Tile.Picture.Pixels().size(); ++i)
+            Tile.Picture.Pixels()[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
+        Tile.Transparent = false;
         SdlScreen = Wrap(Screen);
         SdlSprite = Wrap(Sprite.Picture);
         SdlPanel = Wrap(Panel.Picture);
+        SdlTile = Wrap(Tile.Picture);
         SDL_SetColorKey(SdlSprite, SDL_TRUE, Key);
     }
     ~TFixture() {
         SDL_FreeSurface(SdlScreen);
         SDL_FreeSurface(SdlSprite);
         SDL_FreeSurface(SdlPanel);
+        SDL_FreeSurface(SdlTile);
     }
     static SDL_Surface* Wrap(TSurface& s) {
         return SDL_CreateRGBSurfaceWithFormatFrom(s.Pixels().data(), s.Width(), s.Height(), 16,
@@ -83,6 +91,33 @@ void SDL_KeyedDraw(benchmark::State& state) {
             SDL_Rect dest{p.x, p.y, 64, 64};
             SDL_BlitSurface(f.SdlSprite, nullptr, f.SdlScreen, &dest);
         }
+        benchmark::ClobberMemory();
+    }
+}
+
+// A mission's map: opaque tiles over the whole screen, moved off the tile grid as by walking,
+// the outer ones cut by the edges.
+template <typename DrawTile> void DrawMap(DrawTile draw) {
+    for (int i = -1; i <= 10; ++i)
+        for (int j = -1; j <= 8; ++j)
+            draw(i * 64 - 23, j * 64 - 41);
+}
+
+void Ours_TileDraw(benchmark::State& state) {
+    TFixture& f = Fixture();
+    for (auto _ : state) {
+        DrawMap([&](int x, int y) { f.Tile.Draw(f.Screen, x, y, 0); });
+        benchmark::ClobberMemory();
+    }
+}
+
+void SDL_TileDraw(benchmark::State& state) {
+    TFixture& f = Fixture();
+    for (auto _ : state) {
+        DrawMap([&](int x, int y) {
+            SDL_Rect dest{x, y, 64, 64};
+            SDL_BlitSurface(f.SdlTile, nullptr, f.SdlScreen, &dest);
+        });
         benchmark::ClobberMemory();
     }
 }
@@ -322,6 +357,8 @@ void SDL_PresentFrame(benchmark::State& state) {
 
 BENCHMARK(Ours_KeyedDraw);
 BENCHMARK(SDL_KeyedDraw);
+BENCHMARK(Ours_TileDraw);
+BENCHMARK(SDL_TileDraw);
 BENCHMARK(Ours_Stretch);
 BENCHMARK(Ours_StretchNewSize);
 BENCHMARK(SDL_Stretch);
@@ -362,6 +399,7 @@ int main(int argc, char** argv) {
     } pairs[] = {
         {"colour-keyed pattern draw / SDL_BlitSurface (colour key)", "Ours_KeyedDraw",
          "SDL_KeyedDraw"},
+        {"map tiles / SDL_BlitSurface", "Ours_TileDraw", "SDL_TileDraw"},
         {"stretch draw / SDL_BlitScaled", "Ours_Stretch", "SDL_Stretch"},
         {"stretch draw to a new size / SDL_BlitScaled", "Ours_StretchNewSize", "SDL_Stretch"},
         {"colour-keyed stretch draw / SDL_BlitScaled (colour key)", "Ours_KeyedStretch",
