@@ -84,11 +84,14 @@ uint64_t MixBytes(uint64_t hash, std::string_view bytes) {
 uint64_t TDrawOp::ComputeHash() const {
     uint64_t hash = Mix(0xCBF29CE484222325ULL, static_cast<uint64_t>(Kind));
     hash = Mix(Mix(hash, SourceId), SourceVersion);
-    for (const int32_t v : Values)
-        hash = Mix(hash, static_cast<uint32_t>(v));
-    for (const double c : Centre)
-        hash = Mix(hash, std::bit_cast<uint64_t>(c));
-    hash = MixBytes(MixBytes(hash, Text), FontName);
+    // The values two at a time.
+    for (size_t i = 0; i + 1 < Values.size(); i += 2)
+        hash = Mix(hash, uint64_t{static_cast<uint32_t>(Values[i])} << 32 |
+                             static_cast<uint32_t>(Values[i + 1]));
+    if (Kind == TDrawKind::RotatedPicture)
+        for (const double c : Centre)
+            hash = Mix(hash, std::bit_cast<uint64_t>(c));
+    if (!Text.empty() || !FontName.empty()) hash = MixBytes(MixBytes(hash, Text), FontName);
     for (const TPoint& p : Points)
         hash = Mix(hash, uint64_t{static_cast<uint32_t>(p.X)} << 32 | static_cast<uint32_t>(p.Y));
     return hash;
