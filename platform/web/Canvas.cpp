@@ -1,10 +1,13 @@
 #include "platform/web/Canvas.h"
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+
+#include "platform/PlatformState.h"
 
 // The canvas reads the window's pixels where they are: an image over the program's memory,
 // made again when the memory grows (its old buffer is then detached). Opaque, as every pixel
@@ -34,9 +37,28 @@ namespace {
 struct TPending {
     const void* Pixels = nullptr;
     int Width = 0, Height = 0, Pitch = 0;
+    // The window's pixels are XRGB (the browser's SDL is built so): red and blue change places
+    // on their way to the canvas, through Swapped.
+    bool XRGB = false;
     std::vector<TRect> Rects;
 };
 TPending Pending;
+std::vector<uint32_t> Swapped;
+
+bool WindowIsXRGB() {
+    auto* window = static_cast<SDL_Window*>(PlatformState::MainWindow());
+    const SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    return surface && surface->format->BytesPerPixel == 4 && surface->format->Rshift == 16 &&
+           surface->format->Gshift == 8 && surface->format->Bshift == 0;
+}
+
+// A plain loop of fixed shifts: the compiler makes it vector code.
+void SwapRedBlue(const uint32_t* from, int count, uint32_t* to) {
+    for (int x = 0; x < count; ++x) {
+        const uint32_t p = from[x];
+        to[x] = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+    }
+}
 
 // More rectangles than this go as the one that bounds them: each put has its own cost.
 constexpr size_t MaxRects = 8;
@@ -63,7 +85,7 @@ void BrowserCanvas::Put(const void* pixels, int width, int height, int pitch,
     // A new window surface (the window was resized) shows what was pending from its own pixels.
     if (pixels != Pending.Pixels || width != Pending.Width || height != Pending.Height ||
         pitch != Pending.Pitch) {
-        Pending = TPending{pixels, width, height, pitch, std::move(Pending.Rects)};
+        Pending = TPending{pixels, width, height, pitch, WindowIsXRGB(), std::move(Pending.Rects)};
         for (TRect& r : Pending.Rects)
             r = TRect{std::min(r.Left, width), std::min(r.Top, height), std::min(r.Right, width),
                       std::min(r.Bottom, height)};
@@ -85,7 +107,19 @@ void BrowserCanvas::Flush() {
     for (const TRect& r : rects)
         area += Area(r);
     if (rects.size() > MaxRects || area * 4 >= Area(bounds) * 3) rects.assign(1, bounds);
+    const void* pixels = Pending.Pixels;
+    if (Pending.XRGB) {
+        const size_t stride = static_cast<size_t>(Pending.Pitch) / 4;
+        Swapped.resize(stride * static_cast<size_t>(Pending.Height));
+        const auto* from = static_cast<const uint32_t*>(Pending.Pixels);
+        for (const TRect& r : rects)
+            for (int y = r.Top; y < r.Bottom; ++y) {
+                const size_t row = static_cast<size_t>(y) * stride + static_cast<size_t>(r.Left);
+                SwapRedBlue(from + row, r.Width(), Swapped.data() + row);
+            }
+        pixels = Swapped.data();
+    }
     for (const TRect& r : rects)
-        PutRect(Pending.Pixels, Pending.Pitch, Pending.Height, r.Left, r.Top, r.Right, r.Bottom);
+        PutRect(pixels, Pending.Pitch, Pending.Height, r.Left, r.Top, r.Right, r.Bottom);
     rects.clear();
 }

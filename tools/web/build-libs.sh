@@ -117,6 +117,14 @@ cmake_build "${DIR[libjpeg-turbo]}" -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_T
 # FreeType takes the zlib above, so that its own copy does not clash with it at link time.
 cmake_build "${DIR[freetype]}" -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$PREFIX" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+# The window's pixels laid out as a 24-bit X display's (XRGB) instead of the canvas's order (red
+# in the lowest byte): the present converts the game's 16-bit pixels to that layout with
+# shifts known to the compiler, which it turns into vector code, and the page swaps red and
+# blue as it takes the changed rectangles (platform/web/Canvas.cpp).
+framebuffer="${DIR[libsdl2]}/src/video/emscripten/SDL_emscriptenframebuffer.c"
+sed -i 's/surface_format = SDL_PIXELFORMAT_BGR888;/surface_format = SDL_PIXELFORMAT_RGB888;/' "$framebuffer"
+grep -q 'surface_format = SDL_PIXELFORMAT_RGB888;' "$framebuffer" ||
+    { log "SDL's browser window format is no longer where it was: $framebuffer"; exit 1; }
 cmake_build "${DIR[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
 cmake_build "${DIR[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 cmake_build "${DIR[libsdl2-mixer]}" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
