@@ -31,3 +31,5 @@ add_link_options(-fexceptions)
 # Every browser of the last four years has both (Chromium 91, Firefox 89, Safari 16.4).
 add_compile_options(-msimd128 -mbulk-memory)
 add_link_options(-msimd128 -mbulk-memory)
+# The C++20 that the compiler's own C++ library lacks (std::bit_cast).
+add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/Compat.h")

@@ -1,0 +1,17 @@
+// What the C++ library of Debian's emscripten (libc++ 13) lacks of the C++20 the game is written
+// in; put before every source file of the browser build (tools/web/WebLibraries.cmake).
+#pragma once
+#ifdef __cplusplus
+#include <bit>
+#include <type_traits>
+
+#ifndef __cpp_lib_bit_cast
+namespace std {
+template <class To, class From>
+requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
+         is_trivially_copyable_v<From>) constexpr To bit_cast(const From& from) noexcept {
+    return __builtin_bit_cast(To, from);
+}
+} // namespace std
+#endif
+#endif
