@@ -7,9 +7,11 @@ the browser floor measured in the same run.
 The floor is a bare SDL page (bench/platform/BrowserFloor.cpp, built here with the browser edition's
 libraries) that puts a changing 640 x 480 picture on its canvas every animation frame at the
 size of the game page's canvas. The game page is measured idle on its main menu (the pointer
-still), hidden behind another tab, and walking in the mission. Prints one line per figure, as
-bench/game/cpu.sh does: measure <TAB> figure <TAB> target <TAB> unit. Exit 77: no page, or
-Chromium or a Python module is missing.
+still), hidden behind another tab, and walking in the mission; the floor page hidden the same
+way shows what Chromium itself spends on a hidden tab and the tab in front of it. Prints one
+line per figure, as bench/game/cpu.sh does: measure <TAB> figure <TAB> target <TAB> unit. With
+BREAKDOWN set, each figure's busiest processes and threads go to standard error. Exit 77: no
+page, or Chromium or a Python module is missing.
 """
 import functools
 import http.server
@@ -122,6 +124,16 @@ def percent(browser, seconds, label):
     return 100.0 * sum(used.values()) / 1e9 / elapsed
 
 
+def hidden_percent(browser, seconds, label):
+    """The page behind a new tab, once the browser has settled after the switch: the first
+    seconds are Chromium's own work for the tab in front. Shown again after."""
+    browser.hide_page()
+    time.sleep(3)
+    figure = percent(browser, seconds, label)
+    browser.show_page()
+    return figure
+
+
 def serve(folder):
     handler = functools.partial(browser_test.QuietHandler, directory=folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
@@ -183,10 +195,7 @@ def main():
         width, height = browser.evaluate("[Module.canvas.width, Module.canvas.height]")
         time.sleep(1)
         idle = percent(browser, seconds, "main menu idle")
-        browser.hide_page()
-        time.sleep(1)
-        hidden = percent(browser, seconds, "hidden")
-        browser.show_page()
+        hidden = hidden_percent(browser, seconds, "hidden")
         newgame = browser_test.choose(page, 320, 220, "the new-game menu", main_menu,
                                       browser_test.MENU_CAPTION, 300)
         story = browser_test.choose(page, 320, 220, "the story", newgame)
@@ -207,6 +216,7 @@ def main():
                      "the floor page's frames")
         time.sleep(1)
         floor = percent(browser, seconds, "floor")
+        hidden_floor = hidden_percent(browser, seconds, "floor hidden")
     finally:
         browser.close()
         game_server.shutdown()
@@ -216,6 +226,7 @@ def main():
     line(f"browser floor: SDL page, a changing 640 x 480 picture at {width} x {height} every"
          " animation frame (% of a core)", floor, "", "%")
     line("browser page, main menu idle (% of a core)", idle, 3, "%")
+    line("browser floor, hidden behind another tab (% of a core)", hidden_floor, "", "%")
     line("browser page, hidden (% of a core)", hidden, 0.5, "%")
     line("browser page, walking (% of a core)", walking, "", "%")
     line("browser page, walking / browser floor", walking / floor if floor else None, 0.8, "x")
