@@ -37,6 +37,7 @@ WALK_PID=""
 stop_all() {
     [ -n "$WALK_PID" ] && kill "$WALK_PID" 2>/dev/null
     [ -n "$FLOOR_PID" ] && kill "$FLOOR_PID" 2>/dev/null
+    [ -n "$IDLE_PID" ] && kill "$IDLE_PID" 2>/dev/null
     x_stop
     rm -rf "$WORK"
 }
@@ -51,14 +52,19 @@ wakeups() { # PID
     awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"
 }
 # Percent of one core that PID takes over SECONDS_MEASURED; the wake-ups per second in the log
-# show that its frame loop ran.
-percent() { # PID LABEL
-    local t0 w0 t1 w1
+# show that its frame loop ran. With a second PID, that one's share over the same seconds
+# follows on the same line (a floor running beside the game).
+percent() { # PID LABEL [SIDE_PID]
+    local t0 w0 t1 w1 s0=0 s1=0
     t0=$(runtime "$1") w0=$(wakeups "$1")
+    [ -n "${3:-}" ] && s0=$(runtime "$3")
     sleep "$SECONDS_MEASURED"
     t1=$(runtime "$1") w1=$(wakeups "$1")
+    [ -n "${3:-}" ] && s1=$(runtime "$3")
     echo "$2: $(((t1 - t0) / 1000000)) ms of run time, $(((w1 - w0) / SECONDS_MEASURED)) wake-ups/s" >&2
     awk -v d=$((t1 - t0)) -v s="$SECONDS_MEASURED" 'BEGIN { printf "%.3f", d / 1e7 / s }'
+    [ -n "${3:-}" ] && awk -v d=$((s1 - s0)) -v s="$SECONDS_MEASURED" 'BEGIN { printf " %.3f", d / 1e7 / s }'
+    echo
 }
 
 declare -A FLOOR=()
@@ -67,6 +73,19 @@ report() { # LABEL PERCENT FLOOR_NAME RATIO_TARGET
     local floor=${FLOOR[$3]:-}
     [ -n "$2" ] && [ -n "$floor" ] &&
         printf '%s / %s floor\t%s\t%s\tx\n' "$1" "$3" "$(awk -v a="$2" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')" "$4"
+}
+
+# A still screen beside the idle floor, which runs during the game's still screens: each is
+# compared with the floor's share over the same seconds.
+IDLE_PID=""
+report_still() { # LABEL
+    local game side
+    read -r game side <<<"$(percent "$GAME_PID" "$1" "$IDLE_PID")"
+    if [ -n "$side" ]; then
+        FLOOR[idle]=$side
+        printf 'idle floor beside the %s (%% of a core)\t%s\t\t%%\n' "$1" "$side"
+    fi
+    report "$1" "$game" idle 1.25
 }
 
 # Walks in a square until stopped, so that the view keeps moving.
@@ -93,7 +112,7 @@ measure_floor() { # NAME DESCRIPTION [present_floor OPTION]
     "$TOOLS/present_floor" ${3:+"$3"} >"$WORK/floor.out" 2>&1 &
     FLOOR_PID=$!
     sleep 1.5
-    FLOOR[$1]=$(percent "$FLOOR_PID" "$1 floor")
+    FLOOR[$1]=$(percent "$FLOOR_PID" "$1 floor" | tr -d '\n')
     kill "$FLOOR_PID"
     wait "$FLOOR_PID" 2>/dev/null
     FLOOR_PID=""
@@ -107,6 +126,10 @@ else
     echo "no $TOOLS/present_floor: no floor to compare with" >&2
 fi
 
+if [ -x "$TOOLS/present_floor" ]; then
+    "$TOOLS/present_floor" --idle >"$WORK/idle.out" 2>&1 &
+    IDLE_PID=$!
+fi
 x_copy_out "$OUT" "$WORK/game"
 CLOCK=$WORK/frame-times
 export FRAME_CLOCK_FILE=$CLOCK
@@ -118,19 +141,21 @@ if x_start "$WORK/game"; then
     # The pointer rests where no button is, as a player's hand does.
     x_move 620 470
     sleep 1
-    report "main menu" "$(percent "$GAME_PID" "main menu")" idle 1.25
+    report_still "main menu"
     # Each screen waited for, so that a loaded machine measures the screen it names.
     x_press_screen 320 220 .newgame # Nová hra
     x_press_screen 320 220 .story   # Kampaň: the story
     x_press_screen 320 448 .base    # Další: the base
     x_move 632 240
     sleep 1.5
-    report "base" "$(percent "$GAME_PID" "base")" idle 1.25
+    report_still "base"
     x_press 320 109 # Zahájit misi
     x_await .mission x_has_colour .mission 5 45 120 22 red 15
     x_move 632 240
     sleep 1.5
-    report "mission standing" "$(percent "$GAME_PID" "mission standing")" idle 1.25
+    report_still "mission standing"
+    [ -n "$IDLE_PID" ] && kill "$IDLE_PID" && wait "$IDLE_PID" 2>/dev/null
+    IDLE_PID=""
     measure_walking "mission walking" present 0.8
     awk '/^VmHWM/ { printf "peak resident memory of the windowed session\t%.1f\t32\tMB\n", $2 / 1024 }' \
         "/proc/$GAME_PID/status"
