@@ -152,29 +152,34 @@ template <typename Pixel, typename ConvertRun>
 // bits on its own, twice the instructions), eight or sixteen pixels at a time.
 #if defined(__x86_64__)
 // Hides a constant from the compiler, which would turn its multiply into shifts and adds.
+// Green in one step: the high half of ((pixel & 0x07E0) | 4) * 8289 is (g * 259 + 33) >> 6
+// for every 6-bit g (found by trying every constant; the tests compare every pixel value).
+constexpr int16_t GreenMultiplier = 8289, GreenRounding = 4;
 #define OPAQUE(v) asm("" : "+x"(v))
 
+template <bool Set>
 void ToXRGBSse2(const uint16_t* source, int count, uint32_t* target, uint32_t setBits) {
     const TToXRGB one{setBits};
     int x = 0;
-    __m128i mul5 = _mm_set1_epi16(527), mul6 = _mm_set1_epi16(259);
+    __m128i mul5 = _mm_set1_epi16(527), mulG = _mm_set1_epi16(GreenMultiplier);
     OPAQUE(mul5);
-    OPAQUE(mul6);
-    const __m128i add5 = _mm_set1_epi16(23), add6 = _mm_set1_epi16(33);
-    const __m128i low5 = _mm_set1_epi16(0x1F), low6 = _mm_set1_epi16(0x3F);
+    OPAQUE(mulG);
+    const __m128i add5 = _mm_set1_epi16(23), roundG = _mm_set1_epi16(GreenRounding);
+    const __m128i low5 = _mm_set1_epi16(0x1F), fieldG = _mm_set1_epi16(0x07E0);
     const __m128i setLow = _mm_set1_epi16(static_cast<int16_t>(setBits & 0xFFFF));
     const __m128i setHigh = _mm_set1_epi16(static_cast<int16_t>(setBits >> 16));
     for (; x + 8 <= count; x += 8) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
         const __m128i r =
             _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(p, 11), mul5), add5), 6);
-        const __m128i g = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(p, 5), low6), mul6), add6),
-            6);
+        const __m128i g = _mm_mulhi_epu16(_mm_or_si128(_mm_and_si128(p, fieldG), roundG), mulG);
         const __m128i b =
             _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(p, low5), mul5), add5), 6);
-        const __m128i gb = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(g, 8), b), setLow);
-        const __m128i rh = _mm_or_si128(r, setHigh);
+        __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b), rh = r;
+        if constexpr (Set) {
+            gb = _mm_or_si128(gb, setLow);
+            rh = _mm_or_si128(rh, setHigh);
+        }
         const __m128i first = _mm_unpacklo_epi16(gb, rh), second = _mm_unpackhi_epi16(gb, rh);
         auto* to = reinterpret_cast<__m128i*>(target + x);
         _mm_storeu_si128(to, first);
@@ -184,15 +189,16 @@ void ToXRGBSse2(const uint16_t* source, int count, uint32_t* target, uint32_t se
         target[x] = one(source[x]);
 }
 
+template <bool Set>
 [[gnu::target("avx2")]] void ToXRGBAvx2(const uint16_t* source, int count, uint32_t* target,
                                         uint32_t setBits) {
     const TToXRGB one{setBits};
     int x = 0;
-    __m256i mul5 = _mm256_set1_epi16(527), mul6 = _mm256_set1_epi16(259);
+    __m256i mul5 = _mm256_set1_epi16(527), mulG = _mm256_set1_epi16(GreenMultiplier);
     OPAQUE(mul5);
-    OPAQUE(mul6);
-    const __m256i add5 = _mm256_set1_epi16(23), add6 = _mm256_set1_epi16(33);
-    const __m256i low5 = _mm256_set1_epi16(0x1F), low6 = _mm256_set1_epi16(0x3F);
+    OPAQUE(mulG);
+    const __m256i add5 = _mm256_set1_epi16(23), roundG = _mm256_set1_epi16(GreenRounding);
+    const __m256i low5 = _mm256_set1_epi16(0x1F), fieldG = _mm256_set1_epi16(0x07E0);
     const __m256i setLow = _mm256_set1_epi16(static_cast<int16_t>(setBits & 0xFFFF));
     const __m256i setHigh = _mm256_set1_epi16(static_cast<int16_t>(setBits >> 16));
     for (; x + 16 <= count; x += 16) {
@@ -202,14 +208,15 @@ void ToXRGBSse2(const uint16_t* source, int count, uint32_t* target, uint32_t se
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x)), 0xD8);
         const __m256i r = _mm256_srli_epi16(
             _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(p, 11), mul5), add5), 6);
-        const __m256i g = _mm256_srli_epi16(
-            _mm256_add_epi16(
-                _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(p, 5), low6), mul6), add6),
-            6);
+        const __m256i g =
+            _mm256_mulhi_epu16(_mm256_or_si256(_mm256_and_si256(p, fieldG), roundG), mulG);
         const __m256i b = _mm256_srli_epi16(
             _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, low5), mul5), add5), 6);
-        const __m256i gb = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(g, 8), b), setLow);
-        const __m256i rh = _mm256_or_si256(r, setHigh);
+        __m256i gb = _mm256_or_si256(_mm256_slli_epi16(g, 8), b), rh = r;
+        if constexpr (Set) {
+            gb = _mm256_or_si256(gb, setLow);
+            rh = _mm256_or_si256(rh, setHigh);
+        }
         const __m256i first = _mm256_unpacklo_epi16(gb, rh), second = _mm256_unpackhi_epi16(gb, rh);
         auto* to = reinterpret_cast<__m256i*>(target + x);
         _mm256_storeu_si256(to, first);
@@ -222,9 +229,9 @@ void ToXRGBSse2(const uint16_t* source, int count, uint32_t* target, uint32_t se
 void ToXRGB(const uint16_t* source, int count, uint32_t* target, uint32_t setBits) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2)
-        ToXRGBAvx2(source, count, target, setBits);
+        (setBits ? ToXRGBAvx2<true> : ToXRGBAvx2<false>)(source, count, target, setBits);
     else
-        ToXRGBSse2(source, count, target, setBits);
+        (setBits ? ToXRGBSse2<true> : ToXRGBSse2<false>)(source, count, target, setBits);
 }
 #else
 void ToXRGB(const uint16_t* source, int count, uint32_t* target, uint32_t setBits) {

@@ -78,6 +78,7 @@ struct TWindowPixels {
 
 const TWindowFormat Formats[] = {
     {4, 16, 8, 0, 0},          // XRGB, the usual 24-bit X display
+    {4, 16, 8, 0, 0xFF000000}, // ARGB with alpha set: XRGB's copier with bits to set
     {4, 0, 8, 16, 0xFF000000}, // ABGR with alpha set
     {2, 0, 0, 0, 0},           // a 16-bit display: copied as it is
 };
