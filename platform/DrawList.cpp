@@ -158,29 +158,41 @@ struct TBusy {
 constexpr int MaxComparedPixels = 32 * 1024;
 
 // Rectangles kept apart at most; more are merged where that adds the least area.
-constexpr size_t MaxChangeRects = 16;
+constexpr size_t MaxChangeRects = 64;
 
 int64_t Area(const TRect& r) {
     return IsRectEmpty(r) ? 0 : int64_t{r.Width()} * r.Height();
 }
 
-bool Touch(const TRect& a, const TRect& b) {
-    return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
+bool Overlap(const TRect& a, const TRect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-// Adds the rectangle to the set, merged with those it overlaps or touches.
-void AddChange(std::vector<TRect>& rects, TRect r) {
+// Adds what the rectangle covers outside the set's rectangles, in pieces, so that no two of them
+// overlap (each is drawn once); past MaxChangeRects, the two whose union adds the least area
+// are merged, with whatever their union overlaps.
+void AddChange(std::vector<TRect>& rects, const TRect& r) {
     if (IsRectEmpty(r)) return;
-    for (size_t i = 0; i < rects.size();) {
-        if (Touch(rects[i], r)) {
-            r = UnionRect(r, rects[i]);
-            rects.erase(rects.begin() + static_cast<ptrdiff_t>(i));
-            i = 0;
-        } else {
-            ++i;
+    thread_local std::vector<TRect> pieces, next;
+    pieces.assign(1, r);
+    for (const TRect& s : rects) {
+        next.clear();
+        for (const TRect& p : pieces) {
+            if (!Overlap(p, s)) {
+                next.push_back(p);
+                continue;
+            }
+            // The bands of p above and below s, and its parts beside s.
+            if (p.Top < s.Top) next.push_back(TRect{p.Left, p.Top, p.Right, s.Top});
+            if (s.Bottom < p.Bottom) next.push_back(TRect{p.Left, s.Bottom, p.Right, p.Bottom});
+            const int top = std::max(p.Top, s.Top), bottom = std::min(p.Bottom, s.Bottom);
+            if (p.Left < s.Left) next.push_back(TRect{p.Left, top, s.Left, bottom});
+            if (s.Right < p.Right) next.push_back(TRect{s.Right, top, p.Right, bottom});
         }
+        pieces.swap(next);
+        if (pieces.empty()) return;
     }
-    rects.push_back(r);
+    rects.insert(rects.end(), pieces.begin(), pieces.end());
     while (rects.size() > MaxChangeRects) {
         size_t a = 0, b = 1;
         int64_t best = INT64_MAX;
@@ -190,10 +202,20 @@ void AddChange(std::vector<TRect>& rects, TRect r) {
                     Area(UnionRect(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
                 if (growth < best) best = growth, a = i, b = j;
             }
-        const TRect merged = UnionRect(rects[a], rects[b]);
+        TRect merged = UnionRect(rects[a], rects[b]);
         rects.erase(rects.begin() + static_cast<ptrdiff_t>(b));
         rects.erase(rects.begin() + static_cast<ptrdiff_t>(a));
-        AddChange(rects, merged);
+        // Taken in whole, so that the set shrinks and stays without overlaps.
+        for (size_t i = 0; i < rects.size();) {
+            if (Overlap(rects[i], merged)) {
+                merged = UnionRect(merged, rects[i]);
+                rects.erase(rects.begin() + static_cast<ptrdiff_t>(i));
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        rects.push_back(merged);
     }
 }
 
@@ -256,10 +278,29 @@ void TDrawList::FindChanges() {
     std::vector<TRect>& changes = FChanges.Rects;
     changes.clear();
     const TRect surface{0, 0, FSurface.Width(), FSurface.Height()};
+    // What the unmatched operations cover; when their areas add up to more than the picture's
+    // (the map scrolled), the one rectangle around it all.
+    FBoxes.clear();
+    int64_t covered = 0;
+    TRect around{};
+    const auto unmatched = [&](TDrawOp& op) {
+        const TRect box = IntersectRect(BoxOf(op), surface);
+        if (IsRectEmpty(box)) return;
+        FBoxes.push_back(box);
+        covered += Area(box);
+        around = UnionRect(around, box);
+    };
     for (size_t i = 0; i < lastCount; ++i)
-        if (!FLastMatched[i]) AddChange(changes, IntersectRect(BoxOf(FLast[i]), surface));
+        if (!FLastMatched[i]) unmatched(FLast[i]);
     for (size_t j = 0; j < count; ++j)
-        if (!FCurrentMatched[j]) AddChange(changes, IntersectRect(BoxOf(FCurrent[j]), surface));
+        if (!FCurrentMatched[j]) unmatched(FCurrent[j]);
+    const int64_t surfaceArea = Area(surface);
+    if (covered > surfaceArea) {
+        changes.push_back(around);
+    } else {
+        for (const TRect& box : FBoxes)
+            AddChange(changes, box);
+    }
     FUnmatchedArea = 0;
     for (const TRect& r : changes)
         FUnmatchedArea += Area(r);
@@ -310,7 +351,8 @@ void TDrawList::DrawChanges() {
     // What really changed is found by comparing, unless the operations that changed cover much
     // of the picture (the map scrolled): then comparing would cost as much as drawing again.
     // Without comparing, blending operations over what changed are drawn again next frame too.
-    const bool compare = FUnmatchedArea * 4 <= int64_t{FSurface.Width()} * FSurface.Height();
+    const bool compare =
+        FUnmatchedArea * 4 <= Area(TRect{0, 0, FSurface.Width(), FSurface.Height()});
     std::vector<TRect> exact;
     const TSurface& surface = FSurface;
     for (const TRect& change : FChanges.Rects) {

@@ -156,6 +156,8 @@ private:
     std::vector<TDrawOp> FCurrent;
     // Which operations of each list have a partner in the other.
     std::vector<uint8_t> FLastMatched, FCurrentMatched;
+    // What each unmatched operation covers, while the changes are found.
+    std::vector<TRect> FBoxes;
     // The pixels of this frame's changes that unmatched operations cover.
     int64_t FUnmatchedArea = 0;
     // The pixels of a changed rectangle before it is drawn again, for finding what changed.
