@@ -273,6 +273,19 @@ constexpr size_t StreamBytes = 64 * 1024;
 
 // One finished row into the window, streamed where asked. Streamed all through: an ordinary
 // store to a line at either end of a row would fetch it, one wait for each row.
+#if defined(__x86_64__)
+// Whole lines to a 32-byte boundary, streamed in 32-byte stores: half the stores of SSE2's for
+// the same lines, measurably quicker where the lines are already held in the cache.
+[[gnu::target("avx2")]] void StreamAvx2(uint8_t* to, const uint8_t* from, size_t bytes) {
+    for (size_t i = 0; i < bytes; i += 64) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(to + i), a);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(to + i + 32), b);
+    }
+}
+#endif
+
 void CopyRow(uint8_t* to, const uint8_t* from, size_t bytes, bool stream) {
 #if defined(__x86_64__)
     if (stream) {
@@ -286,6 +299,17 @@ void CopyRow(uint8_t* to, const uint8_t* from, size_t bytes, bool stream) {
             int word;
             std::memcpy(&word, from, 4);
             _mm_stream_si32(reinterpret_cast<int*>(to), word);
+        }
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2) {
+            if (bytes >= 16 && reinterpret_cast<uintptr_t>(to) % 32 != 0) {
+                _mm_stream_si128(reinterpret_cast<__m128i*>(to),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+                bytes -= 16, to += 16, from += 16;
+            }
+            const size_t whole = bytes / 64 * 64;
+            StreamAvx2(to, from, whole);
+            bytes -= whole, to += whole, from += whole;
         }
         for (; bytes >= 64; bytes -= 64, to += 64, from += 64) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
