@@ -13,6 +13,7 @@
 #include "platform/Display.h"
 #include "platform/Form.h"
 #include "platform/GraphicsProbe.h"
+#include "platform/Picture.h"
 #include "platform/Presentation.h"
 
 namespace {
@@ -108,6 +109,45 @@ TEST(Window, ScaledPictureAndMouseMatchTheBackSurface) {
             }
         }
     }
+}
+
+// Frames drawn only where they changed: after each, the window shows the back surface.
+TEST(Window, FramesDrawnOnlyWhereTheyChangedReachTheWindow) {
+    if (Application::Headless()) GTEST_SKIP() << "no off-screen video driver";
+    TDXForm form("Test", ClientWidth, ClientHeight, 0);
+    TDXDraw draw(&form, 641, 481);
+    draw.Options &= ~doHardware;
+    draw.Initialize();
+    TPictureItem background, sprite;
+    background.Transparent = false;
+    background.Picture.SetSize(641, 481);
+    for (int y = 0; y < 481; ++y)
+        for (int x = 0; x < 641; ++x)
+            background.Picture.SetPixel(x, y, static_cast<uint16_t>(x * 37 + y * 101));
+    sprite.Picture.SetSize(16, 16);
+    for (int i = 0; i < 16 * 16; ++i)
+        sprite.Picture.Pixels()[i] = static_cast<uint16_t>(i % 5 == 0 ? 0 : 0xF800 + i);
+    // The same frames drawn plainly, since reading the back surface between frames would have
+    // the next one drawn whole.
+    TSurface plain(641, 481);
+    int partial = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        for (TSurface* surface : {&draw.Surface, &plain}) {
+            background.Draw(*surface, 0, 0, 0);
+            sprite.Draw(*surface, 10 + 23 * frame, 20 + 9 * frame, 0);
+            surface->FillRect(Bounds(600 - 11 * frame, 400, 12, 12), RGB(0, 255, 0));
+        }
+        draw.Flip();
+        int64_t presented = 0;
+        for (const TRect& r : draw.LastPresented())
+            presented += int64_t{r.Width()} * r.Height();
+        if (frame > 1 && presented < 640 * 480 / 8) ++partial;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                ASSERT_EQ(WindowPixel(form.Handle(), x, y), std::as_const(plain).Pixel(x, y))
+                    << "frame " << frame << " at " << x << "," << y;
+    }
+    EXPECT_GT(partial, 8) << "frames presented only where they changed";
 }
 
 // A picture saved of the screen (the screenshot key) holds exactly the colours presented.
