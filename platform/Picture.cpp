@@ -351,9 +351,15 @@ std::vector<TPictureSize> CheckedSizes(const std::vector<TPictureRecord>& record
 
 // A list file read and decoded on a thread of its own. No pictures: it is decoded again on the
 // game's thread, which then raises what there is to raise.
+struct TDecodedPicture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint16_t> Pixels; // as ImageToSurface converts them
+};
+
 struct TDecodedAhead {
     std::vector<uint8_t> Bytes;
-    std::vector<TRgbaImage> Images;
+    std::vector<TDecodedPicture> Pictures;
 };
 
 struct TAhead {
@@ -374,19 +380,20 @@ TDecodedAhead DecodeAhead(const std::string& path, const std::string& name) {
     try {
         const std::vector<TPictureRecord> records = ReadPictureStream(out.Bytes);
         CheckedSizes(records, name);
-        std::vector<TRgbaImage> images;
-        images.reserve(records.size());
-        for (const TPictureRecord& record : records)
-            images.push_back(DecodePicture(record));
-        out.Images = std::move(images);
+        std::vector<TDecodedPicture> pictures;
+        pictures.reserve(records.size());
+        for (const TPictureRecord& record : records) {
+            const TRgbaImage image = DecodePicture(record);
+            pictures.push_back(TDecodedPicture{image.Width, image.Height, ImageToRgb565(image)});
+        }
+        out.Pictures = std::move(pictures);
     } catch (const std::exception&) {
     }
     return out;
 }
 
 // The pictures decoded ahead for this file, if they were decoded from these very bytes.
-std::vector<TRgbaImage> TakeDecodedAhead(const std::string& name,
-                                         const std::vector<uint8_t>& bytes) {
+std::vector<TSurface> TakeDecodedAhead(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::vector<TAhead>& aheads = Aheads();
     const auto found =
         std::find_if(aheads.begin(), aheads.end(), [&](const TAhead& a) { return a.Name == name; });
@@ -395,7 +402,14 @@ std::vector<TRgbaImage> TakeDecodedAhead(const std::string& name,
     TDecodedAhead decoded = found->Result.get();
     aheads.erase(found);
     if (!samePath || decoded.Bytes != bytes) return {};
-    return std::move(decoded.Images);
+    std::vector<TSurface> surfaces(decoded.Pictures.size());
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        TDecodedPicture& picture = decoded.Pictures[i];
+        surfaces[i].SetSize(picture.Width, picture.Height);
+        surfaces[i].Pixels().swap(picture.Pixels);
+        picture.Pixels = {};
+    }
+    return surfaces;
 }
 
 } // namespace
@@ -423,17 +437,17 @@ void TDXImageList::DecodeAhead(const std::vector<std::string>& dataNames) {
 
 void TDXImageList::LoadFromFile(const std::string& fileName) {
     const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
-    std::vector<TRgbaImage> decoded = TakeDecodedAhead(fileName, bytes);
+    std::vector<TSurface> decoded = TakeDecodedAhead(fileName, bytes);
     ReadingFile(fileName, [&] { Load(bytes, fileName, decoded); });
 }
 
 void TDXImageList::LoadFromBytes(const std::vector<uint8_t>& bytes, const std::string& fileName) {
-    std::vector<TRgbaImage> none;
+    std::vector<TSurface> none;
     Load(bytes, fileName, none);
 }
 
 void TDXImageList::Load(const std::vector<uint8_t>& bytes, const std::string& fileName,
-                        std::vector<TRgbaImage>& decoded) {
+                        std::vector<TSurface>& decoded) {
     const std::vector<TPictureRecord> records = ReadPictureStream(bytes);
     // Every size first, from the headers, so that nothing is decoded for a list that is refused.
     const std::vector<TPictureSize> sizes = CheckedSizes(records, fileName);
@@ -449,8 +463,7 @@ void TDXImageList::Load(const std::vector<uint8_t>& bytes, const std::string& fi
         item->Transparent = record.Transparent;
         item->TransparentColor = record.TransparentColor;
         if (haveDecoded) {
-            item->Picture = ImageToSurface(decoded[i]);
-            decoded[i] = TRgbaImage{};
+            item->Picture = std::move(decoded[i]);
         } else {
             item->Picture = ImageToSurface(DecodePicture(record));
         }

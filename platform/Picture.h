@@ -10,8 +10,6 @@
 
 #include "platform/Surface.h"
 
-struct TRgbaImage;
-
 class TPictureItem {
 public:
     std::string Name;
@@ -109,7 +107,7 @@ public:
 private:
     // decoded: the pictures of the records in order, or empty to decode them here.
     void Load(const std::vector<uint8_t>& bytes, const std::string& fileName,
-              std::vector<TRgbaImage>& decoded);
+              std::vector<TSurface>& decoded);
 
     void Changed() { FIndexed = false; }
 

@@ -296,15 +296,35 @@ std::vector<uint8_t> EncodeJpeg(const TRgbaImage& image, int quality) {
     return out;
 }
 
-TSurface ImageToSurface(const TRgbaImage& image) {
+namespace {
+
+// The pixel count of an image that holds its pixels; "Invalid stream format" otherwise.
+size_t CheckedPixels(const TRgbaImage& image) {
     const size_t pixels = static_cast<size_t>(std::max(image.Width, 0)) * std::max(image.Height, 0);
     if (pixels == 0 || image.Rgba.size() < pixels * 4) RaiseError(SInvalidImage);
-    TSurface surface(image.Width, image.Height);
-    uint16_t* out = surface.Pixels().data();
+    return pixels;
+}
+
+void ToRgb565(const TRgbaImage& image, size_t pixels, uint16_t* out) {
     const uint8_t* in = image.Rgba.data();
     for (size_t i = 0; i < pixels; ++i, in += 4)
         out[i] = static_cast<uint16_t>(((in[0] >> 3) << 11) | ((in[1] >> 2) << 5) | (in[2] >> 3));
+}
+
+} // namespace
+
+TSurface ImageToSurface(const TRgbaImage& image) {
+    const size_t pixels = CheckedPixels(image);
+    TSurface surface(image.Width, image.Height);
+    ToRgb565(image, pixels, surface.Pixels().data());
     return surface;
+}
+
+std::vector<uint16_t> ImageToRgb565(const TRgbaImage& image) {
+    const size_t pixels = CheckedPixels(image);
+    std::vector<uint16_t> out(pixels);
+    ToRgb565(image, pixels, out.data());
+    return out;
 }
 
 TRgbaImage SurfaceToImage(const TSurface& surface) {
