@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""What the browser page costs in headless Chromium, all of Chromium's processes together, beside
-the browser floor measured in the same run.
+"""What the browser page costs in headless Chromium, all of Chromium's processes together (but
+the pages of Chromium's own window), beside the browser floor measured in the same run.
 
     bench/web/cpu.py PAGE_FOLDER [SECONDS]
 
@@ -8,7 +8,8 @@ The floor is a bare SDL page (bench/platform/BrowserFloor.cpp, built here with t
 libraries) that puts a changing 640 x 480 picture on its canvas every animation frame at the
 size of the game page's canvas. The game page is measured idle on its main menu (the pointer
 still), hidden behind another tab, and walking in the mission; the floor page hidden the same
-way shows what Chromium itself spends on a hidden tab and the tab in front of it. Prints one
+way shows what Chromium itself spends on a hidden tab and the tab in front of it. The page is
+measured once its service worker has stored the files for visits without a network. Prints one
 line per figure, as bench/game/cpu.sh does: measure <TAB> figure <TAB> target <TAB> unit. With
 BREAKDOWN set, each figure's busiest processes and threads go to standard error. Exit 77: no
 page, or Chromium or a Python module is missing.
@@ -78,13 +79,16 @@ def run_times(pids):
 
 
 def kind(pid):
-    """The Chromium process's part: browser, renderer, gpu-process, or a utility's service."""
+    """The Chromium process's part: browser, renderer, gpu-process, a utility's service, or
+    browser-ui (a renderer of Chromium's own window, such as its address bar's popup)."""
     try:
         with open(f"/proc/{pid}/cmdline") as f:
             # Chromium's children rewrite their command line as one line with spaces.
             args = f.read().replace("\0", " ").split()
     except OSError:
         return "?"
+    if "--top-chrome-webui" in args:
+        return "browser-ui"
     found = {a.split("=", 1)[0]: a.split("=", 1)[1] for a in args if "=" in a}
     part = found.get("--type", "browser")
     if part == "utility":
@@ -100,17 +104,24 @@ def thread_name(pid, tid):
         return "?"
 
 
+def counted(browser):
+    """Chromium's processes but those of its own window: the pages of its user interface, which
+    it starts and readies on its own schedule (the first switch to a new tab keeps one busy for
+    half a minute), whatever the page."""
+    return [pid for pid in process_tree(browser.process.pid) if kind(pid) != "browser-ui"]
+
+
 def percent(browser, seconds, label):
-    """Percent of one core that all of Chromium's processes took over the seconds; a thread that
-    ends meanwhile counts up to its last reading. With BREAKDOWN set, where it went goes to
-    standard error: each process's part and its busiest threads."""
-    before = run_times(process_tree(browser.process.pid))
+    """Percent of one core that Chromium's processes took over the seconds; a thread that ends
+    meanwhile counts up to its last reading. With BREAKDOWN set, where it went goes to standard
+    error: each process's part and its busiest threads."""
+    before = run_times(counted(browser))
     last = dict(before)
     start = time.monotonic()
     end = start + seconds
     while time.monotonic() < end:
         time.sleep(min(0.5, max(0.0, end - time.monotonic())))
-        last.update(run_times(process_tree(browser.process.pid)))
+        last.update(run_times(counted(browser)))
     elapsed = time.monotonic() - start
     used = {key: last[key] - before.get(key, 0) for key in last}
     if os.environ.get("BREAKDOWN"):
@@ -191,6 +202,11 @@ def main():
         page = browser_test.Page(browser)
         page.open(f"http://127.0.0.1:{game_server.server_port}/index.html")
         main_menu, _ = browser_test.wait_for_menu(page)
+        # The first visit's copy of the page for visits without a network is made first: its
+        # download and storing is the visit's, not the running page's.
+        browser.poll("navigator.serviceWorker.controller"
+                     " && caches.match('kelvora.data').then(Boolean)",
+                     "the service worker to keep the page's files")
         page.park()
         width, height = browser.evaluate("[Module.canvas.width, Module.canvas.height]")
         time.sleep(1)
