@@ -355,6 +355,11 @@ void TDrawList::DrawChanges() {
         FUnmatchedArea * 4 <= Area(TRect{0, 0, FSurface.Width(), FSurface.Height()});
     std::vector<TRect> exact;
     const TSurface& surface = FSurface;
+    if (FChanges.Rects.empty()) return;
+    // Each operation's pixels once, for testing it against every band.
+    FOpBoxes.clear();
+    for (TDrawOp& op : FCurrent)
+        FOpBoxes.push_back(BoxOf(op));
     for (const TRect& change : FChanges.Rects) {
         // Compared a band at a time, so that what is kept for comparing stays small.
         const int bandRows = compare ? std::max(1, MaxComparedPixels / std::max(1, change.Width()))
@@ -369,8 +374,8 @@ void TDrawList::DrawChanges() {
                                 surface.Row(y) + band.Left, band.Width() * sizeof(uint16_t));
             }
             FSurface.SetClip(band);
-            for (TDrawOp& op : FCurrent)
-                if (!IsRectEmpty(IntersectRect(BoxOf(op), band))) Draw(op, FSurface);
+            for (size_t i = 0; i < FCurrent.size(); ++i)
+                if (Overlap(FOpBoxes[i], band)) Draw(FCurrent[i], FSurface);
             if (compare) AddExactChanges(surface, band, FBefore, exact);
         }
     }

@@ -156,8 +156,9 @@ private:
     std::vector<TDrawOp> FCurrent;
     // Which operations of each list have a partner in the other.
     std::vector<uint8_t> FLastMatched, FCurrentMatched;
-    // What each unmatched operation covers, while the changes are found.
-    std::vector<TRect> FBoxes;
+    // What each unmatched operation covers, while the changes are found; what each of this
+    // frame's covers, while they are drawn.
+    std::vector<TRect> FBoxes, FOpBoxes;
     // The pixels of this frame's changes that unmatched operations cover.
     int64_t FUnmatchedArea = 0;
     // The pixels of a changed rectangle before it is drawn again, for finding what changed.
