@@ -149,7 +149,8 @@ template <typename Pixel, typename ConvertRun>
 // RGB565 to XRGB, the conversion that every frame of a 24-bit display goes through. Written
 // out in vector instructions: each channel by one 16-bit multiply, add and shift (the
 // compiler's own code builds each multiply from shifts and adds and widens every channel to 32
-// bits on its own, twice the instructions), eight or sixteen pixels at a time.
+// bits on its own, twice the instructions), 8, 16 or 32 pixels at a time as the processor
+// allows.
 #if defined(__x86_64__)
 // Hides a constant from the compiler, which would turn its multiply into shifts and adds.
 // Green in one step: the high half of ((pixel & 0x07E0) | 4) * 8289 is (g * 259 + 33) >> 6
@@ -226,9 +227,50 @@ template <bool Set>
         target[x] = one(source[x]);
 }
 
+// The same 32 pixels at a time, where the processor has 512-bit vectors. The tail of a row,
+// under 32 pixels, goes to the AVX2 copier.
+template <bool Set>
+[[gnu::target("avx512bw")]] void ToXRGBAvx512(const uint16_t* source, int count, uint32_t* target,
+                                              uint32_t setBits) {
+    int x = 0;
+    __m512i mul5 = _mm512_set1_epi16(527), mulG = _mm512_set1_epi16(GreenMultiplier);
+    OPAQUE(mul5);
+    OPAQUE(mulG);
+    const __m512i add5 = _mm512_set1_epi16(23), roundG = _mm512_set1_epi16(GreenRounding);
+    const __m512i low5 = _mm512_set1_epi16(0x1F), fieldG = _mm512_set1_epi16(0x07E0);
+    const __m512i setLow = _mm512_set1_epi16(static_cast<int16_t>(setBits & 0xFFFF));
+    const __m512i setHigh = _mm512_set1_epi16(static_cast<int16_t>(setBits >> 16));
+    // Quarter k of the vector: pixels 4k to 4k+3 and 16+4k to 19+4k, so that the interleaves,
+    // which stay within each quarter, give pixels 0-15 and 16-31 in order.
+    const __m512i order = _mm512_set_epi64(7, 3, 6, 2, 5, 1, 4, 0);
+    for (; x + 32 <= count; x += 32) {
+        // (The masked form: the plain one's undefined filler trips the compiler's warning.)
+        const __m512i p =
+            _mm512_maskz_permutexvar_epi64(0xFF, order, _mm512_loadu_si512(source + x));
+        const __m512i r = _mm512_srli_epi16(
+            _mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(p, 11), mul5), add5), 6);
+        const __m512i g =
+            _mm512_mulhi_epu16(_mm512_or_si512(_mm512_and_si512(p, fieldG), roundG), mulG);
+        const __m512i b = _mm512_srli_epi16(
+            _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(p, low5), mul5), add5), 6);
+        __m512i gb = _mm512_or_si512(_mm512_slli_epi16(g, 8), b), rh = r;
+        if constexpr (Set) {
+            gb = _mm512_or_si512(gb, setLow);
+            rh = _mm512_or_si512(rh, setHigh);
+        }
+        _mm512_storeu_si512(target + x, _mm512_unpacklo_epi16(gb, rh));
+        _mm512_storeu_si512(target + x + 16, _mm512_unpackhi_epi16(gb, rh));
+    }
+    ToXRGBAvx2<Set>(source + x, count - x, target + x, setBits);
+}
+
 void ToXRGB(const uint16_t* source, int count, uint32_t* target, uint32_t setBits) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
+    static const int level = __builtin_cpu_supports("avx512bw") ? 2
+                             : __builtin_cpu_supports("avx2")   ? 1
+                                                                : 0;
+    if (level == 2)
+        (setBits ? ToXRGBAvx512<true> : ToXRGBAvx512<false>)(source, count, target, setBits);
+    else if (level >= 1)
         (setBits ? ToXRGBAvx2<true> : ToXRGBAvx2<false>)(source, count, target, setBits);
     else
         (setBits ? ToXRGBSse2<true> : ToXRGBSse2<false>)(source, count, target, setBits);
