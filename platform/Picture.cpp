@@ -11,6 +11,10 @@
 #include <optional>
 #include <system_error>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/Blit.h"
 #include "platform/PictureFile.h"
 #include "platform/core/ByteStream.h"
@@ -54,6 +58,33 @@ constexpr const char* SPictureListTooLarge =
 constexpr int64_t MaxScaledPixels = 2 * 640 * 480;
 constexpr size_t MaxScaledPerPicture = 4;
 
+#if defined(__x86_64__)
+// The rows of a colour-keyed blit (as CopyRowKeyedSpan) where the processor has 512-bit
+// vectors: 32 pixels at a time, the key colour's left out by a masked store, so the
+// destination is not read and merged as in SSE2, and the row's end needs no loop of its own.
+[[gnu::target("avx512bw")]] void CopyRowsKeyedAvx512(uint16_t* out, ptrdiff_t outPitch,
+                                                     const uint16_t* in, ptrdiff_t inPitch,
+                                                     int from, int to, const TSpan* keys, int rows,
+                                                     uint16_t key) {
+    const __m512i k = _mm512_set1_epi16(static_cast<int16_t>(key));
+    for (int row = 0; row < rows; ++row) {
+        uint16_t* const outRow = out + row * outPitch;
+        const uint16_t* const inRow = in + row * inPitch;
+        const int a = std::clamp(keys[row].Left, from, to);
+        const int b = std::clamp(keys[row].Right, a, to);
+        if (a > from) CopyRow(outRow, inRow + from, a - from);
+        for (int i = a; i < b; i += 32) {
+            const int n = std::min(32, b - i);
+            const __mmask32 live = n == 32 ? ~__mmask32{0} : (__mmask32{1} << n) - 1;
+            const __m512i s = _mm512_maskz_loadu_epi16(live, inRow + i);
+            _mm512_mask_storeu_epi16(outRow + (i - from), _mm512_mask_cmpneq_epi16_mask(live, s, k),
+                                     s);
+        }
+        if (to > b) CopyRow(outRow + (b - from), inRow + b, to - b);
+    }
+}
+#endif
+
 // Copies the source rectangle of the picture unscaled with its top-left corner at (x, y). With
 // keys (the key colour's extent in every row of pic) the key colour is left undrawn.
 void BlitRect(const TSurface& pic, const TSpan* keys, uint16_t key, TSurface& dest, int x, int y,
@@ -75,6 +106,12 @@ void BlitRect(const TSurface& pic, const TSpan* keys, uint16_t key, TSurface& de
     uint16_t* const out = dest.Row(y) + x;
     const uint16_t* const in = pic.Row(static_cast<int>(sy));
     const ptrdiff_t outPitch = dest.Width(), inPitch = pic.Width();
+#if defined(__x86_64__)
+    static const bool avx512 = __builtin_cpu_supports("avx512bw");
+    if (keys && avx512)
+        return CopyRowsKeyedAvx512(out, outPitch, in, inPitch, from, to, keys + sy,
+                                   static_cast<int>(h), key);
+#endif
     for (int row = 0; row < h; ++row) {
         uint16_t* const outRow = out + row * outPitch;
         const uint16_t* const inRow = in + row * inPitch;
