@@ -33,6 +33,17 @@ void TDecor::SetHealth(int32_t value) {
     }
 }
 
+namespace {
+
+// Whether a tile lies more than half + 2 tiles from the centre tile.
+bool Outside(int32_t tile, int32_t centre, int half) {
+    const int64_t low = int64_t{centre} - half - 2;
+    return static_cast<uint64_t>(int64_t{tile} - low) >
+           static_cast<uint64_t>(2 * int64_t{half} + 4);
+}
+
+} // namespace
+
 void TDecor::Draw() {
     if (!Engine) return;
     if (!Image) {
@@ -47,9 +58,9 @@ void TDecor::Draw() {
     if (!p) return;
     const int c = ViewColumns / 2;
     const int r = ViewRows / 2;
-    if (TileX < p->TileX - c - 2 || TileX > p->TileX + c + 2 || TileY < p->TileY - r - 2 ||
-        TileY > p->TileY + r + 2)
-        return;
+    // Both sides of both axes in one test: the actors lie all around the view, so a branch for
+    // each side went the other way about every second actor.
+    if (Outside(TileX, p->TileX, c) | Outside(TileY, p->TileY, r)) return;
     const int sx = (TileX - p->TileX + c) * TileSize + X - p->X;
     const int sy = (TileY - p->TileY + r) * TileSize + Y - p->Y;
     if (StepAnimation(*Image, FrameCount, Frame, AnimTimer, Engine->AnimPeriod,

@@ -162,6 +162,18 @@ TEST_F(EngineTest, DecorAnimatesOnlyNearTheView) {
     TEnemy& near = AddEnemy(Start - 6, Start);
     TEnemy& far = AddEnemy(Start - 7, Start);
     TEnemy& below = AddEnemy(Start, Start + 5);
+    // Each side's last animated cell and the first beyond it.
+    const struct {
+        const char* Side;
+        TEnemy& Last;
+        TEnemy& Beyond;
+    } edges[] = {
+        {"left", near, far},
+        {"right", AddEnemy(Start + 6, Start), AddEnemy(Start + 7, Start)},
+        {"above", AddEnemy(Start, Start - 5), AddEnemy(Start, Start - 6)},
+        {"below", below, AddEnemy(Start, Start + 6)},
+        {"corner", AddEnemy(Start + 6, Start - 5), AddEnemy(Start + 6, Start - 6)},
+    };
     GameFrameTime = 16;
     // At 16 ms the timer reaches 160 on the 10th drawing; the 11th advances the pattern.
     for (int i = 0; i < 10; ++i)
@@ -174,6 +186,10 @@ TEST_F(EngineTest, DecorAnimatesOnlyNearTheView) {
     EXPECT_EQ(below.Frame, 1);
     EXPECT_EQ(far.AnimTimer, 0);
     EXPECT_EQ(far.Frame, 0);
+    for (const auto& edge : edges) {
+        EXPECT_EQ(edge.Last.Frame, 1) << edge.Side;
+        EXPECT_EQ(edge.Beyond.Frame, 0) << edge.Side;
+    }
     // The strip wraps after its last pattern.
     for (int i = 0; i < 3 * 11; ++i)
         Engine->Draw();
