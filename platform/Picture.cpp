@@ -83,6 +83,21 @@ constexpr size_t MaxScaledPerPicture = 4;
         if (to > b) CopyRow(outRow + (b - from), inRow + b, to - b);
     }
 }
+// The rows of a plain blit the same way: short rows (tiles, sprites) cost more in calls to
+// memcpy than in the copy.
+[[gnu::target("avx512bw")]] void CopyRowsAvx512(uint16_t* out, ptrdiff_t outPitch,
+                                                const uint16_t* in, ptrdiff_t inPitch, int count,
+                                                int rows) {
+    for (int row = 0; row < rows; ++row) {
+        uint16_t* const outRow = out + row * outPitch;
+        const uint16_t* const inRow = in + row * inPitch;
+        for (int i = 0; i < count; i += 32) {
+            const int n = std::min(32, count - i);
+            const __mmask32 live = n == 32 ? ~__mmask32{0} : (__mmask32{1} << n) - 1;
+            _mm512_mask_storeu_epi16(outRow + i, live, _mm512_maskz_loadu_epi16(live, inRow + i));
+        }
+    }
+}
 #endif
 
 // Copies the source rectangle of the picture unscaled with its top-left corner at (x, y). With
@@ -111,6 +126,9 @@ void BlitRect(const TSurface& pic, const TSpan* keys, uint16_t key, TSurface& de
     if (keys && avx512)
         return CopyRowsKeyedAvx512(out, outPitch, in, inPitch, from, to, keys + sy,
                                    static_cast<int>(h), key);
+    if (!keys && avx512 && w <= 256)
+        return CopyRowsAvx512(out, outPitch, in + from, inPitch, static_cast<int>(w),
+                              static_cast<int>(h));
 #endif
     for (int row = 0; row < h; ++row) {
         uint16_t* const outRow = out + row * outPitch;
