@@ -189,6 +189,21 @@ const std::vector<TRect>* TDXDraw::Compared(const std::vector<TRect>& changes, i
     return &compared;
 }
 
+const std::vector<TRect>& TDXDraw::ChangesToPresent(const TFrameChanges& frame,
+                                                    const TPresentLayout& layout,
+                                                    const std::vector<TRect>*& compared) {
+    compared = nullptr;
+    if (frame.Known) {
+        // Not compared: the last picture kept for comparing goes out of date.
+        FImpl->History.Forget();
+        return frame.Rects;
+    }
+    const std::vector<TRect>& changes =
+        FImpl->History.Changes(Surface, layout.SourceWidth, layout.SourceHeight);
+    compared = Compared(changes, layout.SourceWidth, layout.SourceHeight);
+    return changes;
+}
+
 const std::vector<TRect>* TDXDraw::Present(const TFrameChanges& frame) {
     if (Surface.Empty()) return nullptr;
     if (!FImpl->Window) {
@@ -217,16 +232,8 @@ const std::vector<TRect>* TDXDraw::PresentIntoWindow(const TFrameChanges& frame)
     if (target != impl.WindowSurface || layout != impl.Layout) PresentAll();
     impl.WindowSurface = target;
     impl.Layout = layout;
-    // A frame whose list knows its changes is not compared: the last picture kept for comparing
-    // goes out of date.
     const std::vector<TRect>* compared = nullptr;
-    const std::vector<TRect>* changes = &frame.Rects;
-    if (frame.Known) {
-        impl.History.Forget();
-    } else {
-        changes = &impl.History.Changes(Surface, layout.SourceWidth, layout.SourceHeight);
-        compared = Compared(*changes, layout.SourceWidth, layout.SourceHeight);
-    }
+    const std::vector<TRect>* changes = &ChangesToPresent(frame, layout, compared);
     if (changes->empty() && !impl.PresentAll) return compared;
 
     TWindowFormat format;
@@ -287,13 +294,7 @@ const std::vector<TRect>* TDXDraw::PresentThroughRenderer(const TFrameChanges& f
     if (layout != impl.Layout) PresentAll();
     impl.Layout = layout;
     const std::vector<TRect>* compared = nullptr;
-    const std::vector<TRect>* changes = &frame.Rects;
-    if (frame.Known) {
-        impl.History.Forget();
-    } else {
-        changes = &impl.History.Changes(Surface, layout.SourceWidth, layout.SourceHeight);
-        compared = Compared(*changes, layout.SourceWidth, layout.SourceHeight);
-    }
+    const std::vector<TRect>* changes = &ChangesToPresent(frame, layout, compared);
     if (changes->empty() && !impl.PresentAll) return compared;
     const TRect texture{0, 0, Surface.Width(), Surface.Height()};
     for (const TRect& change :

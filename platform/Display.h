@@ -71,6 +71,11 @@ private:
     const std::vector<TRect>* Present(const TFrameChanges& frame);
     const std::vector<TRect>* PresentIntoWindow(const TFrameChanges& frame);
     const std::vector<TRect>* PresentThroughRenderer(const TFrameChanges& frame);
+    // What the frame changed in the shown part: as its list knows it, else found by comparing
+    // with the picture compared last (compared then says what comparing found).
+    const std::vector<TRect>& ChangesToPresent(const TFrameChanges& frame,
+                                               const TPresentLayout& layout,
+                                               const std::vector<TRect>*& compared);
     // What comparing found, with the parts of the surface that are not shown (not compared).
     const std::vector<TRect>* Compared(const std::vector<TRect>& changes, int width, int height);
 
