@@ -17,6 +17,7 @@
 
 #include "platform/Blit.h"
 #include "platform/PictureFile.h"
+#include "platform/VectorLevel.h"
 #include "platform/core/ByteStream.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
@@ -122,7 +123,7 @@ void BlitRect(const TSurface& pic, const TSpan* keys, uint16_t key, TSurface& de
     const uint16_t* const in = pic.Row(static_cast<int>(sy));
     const ptrdiff_t outPitch = dest.Width(), inPitch = pic.Width();
 #if defined(__x86_64__)
-    static const bool avx512 = __builtin_cpu_supports("avx512bw");
+    const bool avx512 = VectorLevel() == TVectorLevel::Avx512;
     if (keys && avx512)
         return CopyRowsKeyedAvx512(out, outPitch, in, inPitch, from, to, keys + sy,
                                    static_cast<int>(h), key);

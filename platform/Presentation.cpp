@@ -10,6 +10,8 @@
 #include <immintrin.h>
 #endif
 
+#include "platform/VectorLevel.h"
+
 namespace {
 
 // Whole-number scales with a row copier of their own, unrolled by the compiler.
@@ -265,12 +267,10 @@ template <bool Set>
 }
 
 void ToXRGB(const uint16_t* source, int count, uint32_t* target, uint32_t setBits) {
-    static const int level = __builtin_cpu_supports("avx512bw") ? 2
-                             : __builtin_cpu_supports("avx2")   ? 1
-                                                                : 0;
-    if (level == 2)
+    const TVectorLevel level = VectorLevel();
+    if (level == TVectorLevel::Avx512)
         (setBits ? ToXRGBAvx512<true> : ToXRGBAvx512<false>)(source, count, target, setBits);
-    else if (level >= 1)
+    else if (level == TVectorLevel::Avx2)
         (setBits ? ToXRGBAvx2<true> : ToXRGBAvx2<false>)(source, count, target, setBits);
     else
         (setBits ? ToXRGBSse2<true> : ToXRGBSse2<false>)(source, count, target, setBits);
@@ -342,8 +342,7 @@ void CopyRow(uint8_t* to, const uint8_t* from, size_t bytes, bool stream) {
             std::memcpy(&word, from, 4);
             _mm_stream_si32(reinterpret_cast<int*>(to), word);
         }
-        static const bool avx2 = __builtin_cpu_supports("avx2");
-        if (avx2) {
+        if (VectorLevel() >= TVectorLevel::Avx2) {
             if (bytes >= 16 && reinterpret_cast<uintptr_t>(to) % 32 != 0) {
                 _mm_stream_si128(reinterpret_cast<__m128i*>(to),
                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));

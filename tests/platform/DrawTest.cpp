@@ -86,18 +86,21 @@ TEST(PictureDraw, ClipsAtEveryBorder) {
     const TPoint places[] = {{1, 1},  {-2, 0},    {0, -2},     {9, 1},
                              {1, 3},  {-13, -2},  {25, 4},     {-20, 0},
                              {26, 5}, {-1000, 2}, {2, 100000}, {INT32_MIN, INT32_MIN}};
-    for (bool transparent : {false, true}) {
-        p.Transparent = transparent;
-        for (TPoint at : places) {
-            TSurface dest = FilledSurface(26, 5, Back);
-            const TSurface expected = ModelDraw(dest, p, at.X, at.Y, Rect(0, 0, 21, 3));
-            p.Draw(dest, at.X, at.Y, 0);
-            EXPECT_EQ(dest.Pixels(), expected.Pixels()) << at.X << "," << at.Y;
-            TSurface stretched = FilledSurface(26, 5, Back);
-            p.StretchDraw(stretched, Bounds(at.X, at.Y, 21, 3), 0); // same size: the same result
-            EXPECT_EQ(stretched.Pixels(), expected.Pixels()) << at.X << "," << at.Y;
+    AtEveryVectorLevel([&] {
+        for (bool transparent : {false, true}) {
+            p.Transparent = transparent;
+            for (TPoint at : places) {
+                TSurface dest = FilledSurface(26, 5, Back);
+                const TSurface expected = ModelDraw(dest, p, at.X, at.Y, Rect(0, 0, 21, 3));
+                p.Draw(dest, at.X, at.Y, 0);
+                EXPECT_EQ(dest.Pixels(), expected.Pixels()) << at.X << "," << at.Y;
+                TSurface stretched = FilledSurface(26, 5, Back);
+                p.StretchDraw(stretched, Bounds(at.X, at.Y, 21, 3),
+                              0); // same size: the same result
+                EXPECT_EQ(stretched.Pixels(), expected.Pixels()) << at.X << "," << at.Y;
+            }
         }
-    }
+    });
     // One case spelled out, so that the model itself is checked.
     TPictureItem small = Numbered(4, 3);
     TSurface dest = FilledSurface(3, 2, Back);

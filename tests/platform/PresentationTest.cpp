@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/Presentation.h"
 
 namespace {
@@ -181,27 +182,30 @@ TEST(Presentation, ConversionMatchesRoundedChannels) {
 }
 
 TEST(Presentation, EveryScaleAndFormatMatchesTheReference) {
-    for (const TScaleCase& c : ScaleCases) {
-        for (const TWindowFormat& f : Formats) {
-            SCOPED_TRACE(std::string(c.Name) + ", " + std::to_string(f.BytesPerPixel) + " bytes");
-            const TSurface surface = Numbered(c.SourceWidth, c.SourceHeight);
-            const TPresentLayout layout = LayoutOf(c);
-            // The whole picture, an inner part, a single pixel at the far corner, a part
-            // sticking out of the surface.
-            const TRect parts[] = {
-                TRect{0, 0, c.SourceWidth, c.SourceHeight},
-                TRect{1, 1, c.SourceWidth - 1, c.SourceHeight - 1},
-                TRect{c.SourceWidth - 1, c.SourceHeight - 1, c.SourceWidth, c.SourceHeight},
-                TRect{-3, 2, c.SourceWidth + 4, c.SourceHeight + 9},
-            };
-            for (const TRect& part : parts) {
-                TWindowPixels out(c.WindowWidth, c.WindowHeight, f);
-                const TRect reported =
-                    PresentRect(surface, layout, part, out.Bytes.data(), out.Pitch, f);
-                ExpectPresented(surface, layout, part, out, reported);
+    AtEveryVectorLevel([] {
+        for (const TScaleCase& c : ScaleCases) {
+            for (const TWindowFormat& f : Formats) {
+                SCOPED_TRACE(std::string(c.Name) + ", " + std::to_string(f.BytesPerPixel) +
+                             " bytes");
+                const TSurface surface = Numbered(c.SourceWidth, c.SourceHeight);
+                const TPresentLayout layout = LayoutOf(c);
+                // The whole picture, an inner part, a single pixel at the far corner, a part
+                // sticking out of the surface.
+                const TRect parts[] = {
+                    TRect{0, 0, c.SourceWidth, c.SourceHeight},
+                    TRect{1, 1, c.SourceWidth - 1, c.SourceHeight - 1},
+                    TRect{c.SourceWidth - 1, c.SourceHeight - 1, c.SourceWidth, c.SourceHeight},
+                    TRect{-3, 2, c.SourceWidth + 4, c.SourceHeight + 9},
+                };
+                for (const TRect& part : parts) {
+                    TWindowPixels out(c.WindowWidth, c.WindowHeight, f);
+                    const TRect reported =
+                        PresentRect(surface, layout, part, out.Bytes.data(), out.Pitch, f);
+                    ExpectPresented(surface, layout, part, out, reported);
+                }
             }
         }
-    }
+    });
 }
 
 TEST(Presentation, BordersAreBlackAndLeaveThePicture) {

@@ -2,7 +2,10 @@
 #pragma once
 #include <initializer_list>
 
+#include <gtest/gtest.h>
+
 #include "platform/Picture.h"
+#include "platform/VectorLevel.h"
 
 inline TPictureItem MakePicture(int width, int height, std::initializer_list<uint16_t> pixels) {
     TPictureItem item;
@@ -16,4 +19,15 @@ inline TSurface FilledSurface(int width, int height, uint16_t pixel) {
     TSurface s(width, height);
     std::fill(s.Pixels().begin(), s.Pixels().end(), pixel);
     return s;
+}
+
+// Runs the check at every vector level this processor has, so that the narrower loops that
+// other processors take are checked here too; the processor's own level is in force after.
+template <typename Check> void AtEveryVectorLevel(Check check) {
+    for (int level = 0; level <= static_cast<int>(ProcessorVectorLevel()); ++level) {
+        LimitVectorLevel(static_cast<TVectorLevel>(level));
+        SCOPED_TRACE(::testing::Message() << "vector level " << level);
+        check();
+    }
+    LimitVectorLevel(TVectorLevel::Avx512);
 }
