@@ -35,8 +35,9 @@ void TDecor::SetHealth(int32_t value) {
 
 namespace {
 
-// Whether a tile lies more than half + 2 tiles from the centre tile.
-bool Outside(int32_t tile, int32_t centre, int half) {
+// Whether a tile lies more than half + 2 tiles from the centre tile: 1 or 0, for combining
+// without a branch.
+unsigned Outside(int32_t tile, int32_t centre, int half) {
     const int64_t low = int64_t{centre} - half - 2;
     return static_cast<uint64_t>(int64_t{tile} - low) >
            static_cast<uint64_t>(2 * int64_t{half} + 4);
@@ -60,7 +61,7 @@ void TDecor::Draw() {
     const int r = ViewRows / 2;
     // Both sides of both axes in one test: the actors lie all around the view, so a branch for
     // each side went the other way about every second actor.
-    if (Outside(TileX, p->TileX, c) | Outside(TileY, p->TileY, r)) return;
+    if ((Outside(TileX, p->TileX, c) | Outside(TileY, p->TileY, r)) != 0) return;
     const int sx = (TileX - p->TileX + c) * TileSize + X - p->X;
     const int sy = (TileY - p->TileY + r) * TileSize + Y - p->Y;
     if (StepAnimation(*Image, FrameCount, Frame, AnimTimer, Engine->AnimPeriod,
