@@ -228,14 +228,24 @@ constexpr int FruitlessLooks = 4;
 
 } // namespace
 
+namespace {
+
+// A canvas set up as it was for a text operation.
+TCanvas TextCanvas(const TDrawOp& op, TSurface& surface) {
+    const auto& v = op.Values;
+    TCanvas canvas(surface);
+    canvas.Font = TFont{op.FontName, v[2], v[3], static_cast<TFontStyles>(v[4])};
+    canvas.TransparentBackground = v[5] != 0;
+    canvas.Brush = TBrush{v[7], static_cast<TBrushStyle>(v[6])};
+    return canvas;
+}
+
+} // namespace
+
 const TRect& TDrawList::BoxOf(TDrawOp& op) {
     if (!op.BoxKnown) {
         const auto& v = op.Values;
-        TCanvas canvas(FSurface);
-        canvas.Font = TFont{op.FontName, v[2], v[3], static_cast<TFontStyles>(v[4])};
-        canvas.TransparentBackground = v[5] != 0;
-        canvas.Brush = TBrush{v[7], static_cast<TBrushStyle>(v[6])};
-        op.Box = canvas.TextBounds(v[0], v[1], op.Text);
+        op.Box = TextCanvas(op, FSurface).TextBounds(v[0], v[1], op.Text);
         op.BoxKnown = true;
     }
     return op.Box;
@@ -412,10 +422,7 @@ void TDrawList::Draw(const TDrawOp& op, TSurface& target) {
     case TDrawKind::FillAdd:
         return target.FillRectAdd(TRect{v[0], v[1], v[2], v[3]}, v[4]);
     case TDrawKind::Text: {
-        TCanvas canvas(target);
-        canvas.Font = TFont{op.FontName, v[2], v[3], static_cast<TFontStyles>(v[4])};
-        canvas.TransparentBackground = v[5] != 0;
-        canvas.Brush = TBrush{v[7], static_cast<TBrushStyle>(v[6])};
+        TCanvas canvas = TextCanvas(op, target);
         return canvas.TextOut(v[0], v[1], op.Text);
     }
     case TDrawKind::Polygon: {

@@ -30,13 +30,6 @@ int FloorDiv(int64_t a, int64_t b) {
     return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b));
 }
 
-TRect Intersect(const TRect& a, const TRect& b) {
-    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-            std::min(a.Bottom, b.Bottom)};
-    if (r.Right <= r.Left || r.Bottom <= r.Top) return TRect{};
-    return r;
-}
-
 struct TKeep565 {
     uint16_t operator()(uint16_t pixel) const { return pixel; }
 };
@@ -492,14 +485,14 @@ TPoint WindowToSource(const TPresentLayout& layout, TPoint window) {
 
 TRect SourceToWindow(const TPresentLayout& layout, const TRect& source) {
     if (layout.Empty()) return TRect{};
-    const TRect s = Intersect(source, TRect{0, 0, layout.SourceWidth, layout.SourceHeight});
+    const TRect s = IntersectRect(source, TRect{0, 0, layout.SourceWidth, layout.SourceHeight});
     if (s.Width() <= 0) return TRect{};
     const TRect& t = layout.Target;
     const TRect target{t.Left + FirstTargetOf(s.Left, layout.SourceWidth, t.Width()),
                        t.Top + FirstTargetOf(s.Top, layout.SourceHeight, t.Height()),
                        t.Left + FirstTargetOf(s.Right, layout.SourceWidth, t.Width()),
                        t.Top + FirstTargetOf(s.Bottom, layout.SourceHeight, t.Height())};
-    return Intersect(target, TRect{0, 0, layout.WindowWidth, layout.WindowHeight});
+    return IntersectRect(target, TRect{0, 0, layout.WindowWidth, layout.WindowHeight});
 }
 
 const std::vector<TRect>& TFrameHistory::Changes(const TSurface& surface, int width, int height) {
@@ -545,8 +538,9 @@ const std::vector<TRect>& TFrameHistory::Changes(const TSurface& surface, int wi
 
 TRect PresentRect(const TSurface& surface, const TPresentLayout& layout, const TRect& source,
                   void* pixels, int pitch, const TWindowFormat& format) {
-    const TRect shown = Intersect(source, TRect{0, 0, std::min(layout.SourceWidth, surface.Width()),
-                                                std::min(layout.SourceHeight, surface.Height())});
+    const TRect shown =
+        IntersectRect(source, TRect{0, 0, std::min(layout.SourceWidth, surface.Width()),
+                                    std::min(layout.SourceHeight, surface.Height())});
     const TRect target = SourceToWindow(layout, shown);
     if (target.Width() <= 0) return TRect{};
     auto* bytes = static_cast<uint8_t*>(pixels);
@@ -577,7 +571,7 @@ TRect PresentRect(const TSurface& surface, const TPresentLayout& layout, const T
 }
 
 std::vector<uint8_t> PresentedRgba(const TSurface& surface, const TRect& area) {
-    const TRect r = Intersect(area, TRect{0, 0, surface.Width(), surface.Height()});
+    const TRect r = IntersectRect(area, TRect{0, 0, surface.Width(), surface.Height()});
     std::vector<uint8_t> rgba;
     rgba.reserve(static_cast<size_t>(r.Width()) * r.Height() * 4);
     constexpr TWindowFormat channels{4, 16, 8, 0, 0};
@@ -594,7 +588,7 @@ std::vector<uint8_t> PresentedRgba(const TSurface& surface, const TRect& area) {
 void PaintBorders(const TPresentLayout& layout, void* pixels, int pitch,
                   const TWindowFormat& format) {
     const TRect window{0, 0, layout.WindowWidth, layout.WindowHeight};
-    const TRect picture = Intersect(layout.Target, window);
+    const TRect picture = IntersectRect(layout.Target, window);
     const uint32_t black = format.BytesPerPixel == 2 ? 0 : RGB565ToWindow32(0, format);
     auto fill = [&](int y, int left, int right) {
         uint8_t* row = static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch;
