@@ -123,11 +123,11 @@ for name in F12 XDG_CONFIG_HOME XDG_PICTURES_DIR SDL_VIDEODRIVER; do
 done
 
 # lintian, with the pedantic and informational tags too: every tag it still shows is explained
-# in the README.
+# in the README or docs/.
 lintian --pedantic --display-info --info --tag-display-limit 0 "$DEB" >"$WORK/lintian" 2>&1
 grep -E '^[EWIPX]: ' "$WORK/lintian" | sort -u
 for tag in $(sed -nE 's/^[EWIPX]: kelvora[^:]*: ([a-z0-9.+-]+).*/\1/p' "$WORK/lintian" | sort -u); do
-    check "lintian's $tag is explained in the README" grep -q -- "$tag" "$ROOT/README.md"
+    check "lintian's $tag is explained in the documents" grep -q -- "$tag" "$ROOT/README.md" "$ROOT"/docs/*.md
 done
 check "lintian finds no errors or warnings" bash -c "! grep -qE '^[EW]: ' '$WORK/lintian'"
 exit "$FAILED"
