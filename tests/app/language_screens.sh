@@ -3,8 +3,12 @@
 # compared pixel for pixel with the reviewed pictures in tests/app/screens/.
 #   tests/app/language_screens.sh RUNNER LANG...
 # With UPDATE=1 it writes the pictures there instead: look at each before committing it.
+# Skipped (exit 77) without ImageMagick's compare.
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../tools/scripts/require.sh
+. "$HERE/../../tools/scripts/require.sh"
+[ -n "${UPDATE:-}" ] || require compare:imagemagick
 RUNNER=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shift
 REVIEWED=$HERE/screens

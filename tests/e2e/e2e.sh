@@ -19,12 +19,10 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 OUT=$(cd "${1:-.}" && pwd)
 
 if [ -z "${GAME_IN_X:-}" ]; then
-    for tool in Xvfb xdotool import compare convert identify; do
-        if ! command -v "$tool" >/dev/null; then
-            echo "SKIPPED: $tool is not installed (Debian: xvfb, xdotool, imagemagick)"
-            exit 77
-        fi
-    done
+    # shellcheck source=../../tools/scripts/require.sh
+    . "$HERE/../../tools/scripts/require.sh"
+    require Xvfb:xvfb xdotool:xdotool import:imagemagick compare:imagemagick convert:imagemagick \
+            identify:imagemagick
     [ -x "$OUT/kelvora" ] && [ -d "$OUT/data" ] || { echo "no kelvora or data/ in $OUT"; exit 1; }
     # Room for the window at scale 2.
     exec env GAME_IN_X=1 bash "$HERE/../support/with-xvfb.sh" 1280x1024x24 bash "$0" "$OUT"

@@ -12,9 +12,9 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(cd "$1" && pwd)
 
 if [ -z "${GAME_IN_X:-}" ]; then
-    for tool in Xvfb xdotool import convert; do
-        command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
-    done
+    # shellcheck source=../../tools/scripts/require.sh
+    . "$HERE/../../tools/scripts/require.sh"
+    require Xvfb:xvfb xdotool:xdotool import:imagemagick convert:imagemagick
     exec env GAME_IN_X=1 bash "$HERE/../support/with-xvfb.sh" 1024x768x24 bash "$0" "$@"
 fi
 

@@ -12,9 +12,10 @@ export SDL_AUDIODRIVER=dummy
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
 BUILD=$(cd "$1" && pwd)
-for tool in dpkg-deb readelf desktop-file-validate appstreamcli lintian; do
-    command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
-done
+# shellcheck source=../../tools/scripts/require.sh
+. "$ROOT/tools/scripts/require.sh"
+require dpkg-deb:dpkg readelf:binutils desktop-file-validate:desktop-file-utils \
+        appstreamcli:appstream lintian:lintian
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 FAILED=0

@@ -7,9 +7,9 @@
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 OUT=$(realpath -m "$1")
-for tool in dpkg-buildflags dpkg-shlibdeps git; do
-    command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
-done
+# shellcheck source=../../tools/scripts/require.sh
+. "$HERE/../../tools/scripts/require.sh"
+require dpkg-buildflags:dpkg-dev dpkg-shlibdeps:dpkg-dev git:git
 rm -rf "$OUT"
 for build in a b; do
     bash "$HERE/../../packaging/build-deb.sh" "$OUT/$build" >"$OUT.$build.log" 2>&1 ||

@@ -5,8 +5,12 @@
 # every Debian install has (Essential or Priority: required). Run on a machine where build.sh
 # has installed its lists, since a command is looked up where it is installed.
 #   tools/scripts/check-commands.sh [SOURCE_DIR]
+# Skipped (exit 77) outside a git checkout, where the tracked scripts are unknown.
 set -uo pipefail
 ROOT=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
+# shellcheck source=require.sh
+. "$(dirname "$0")/require.sh"
+require_git_checkout "$ROOT"
 cd "$ROOT" || exit 1
 
 # Commands that a listed tool runs itself, which no script names: xvfb-run starts Xvfb and
@@ -16,6 +20,9 @@ IMPLIED=(xauth Xvfb mcookie dpkg-shlibdeps objcopy strip node python3 dpkg-sourc
 # Words in command position that are not commands here: the programs the build itself makes,
 # and awk's print in a double-quoted awk program.
 NOT_COMMANDS=(kelvora runner datatool databuilder print)
+# Commands that a script runs only where they are installed (root.sh asks for sudo only when the
+# user is not root and sudo is there), so no list needs them.
+OPTIONAL=(sudo)
 
 # The scripts: every tracked shell script, build.sh, CI's entry and the browser test's driver.
 mapfile -t SCRIPTS < <(git ls-files '*.sh' build.sh .ci/run)
@@ -85,7 +92,9 @@ for cmd in "${COMMANDS[@]}"; do
     # A word that is no installed program is text, not a command (this runs where the lists are installed).
     path=$(PATH=$SYSTEM_PATH type -P "$cmd") || continue
     pkg=$(package_of "$path")
-    if [ -z "$pkg" ]; then
+    if [[ " ${OPTIONAL[*]} " == *" $cmd "* ]]; then
+        why="used where installed"
+    elif [ -z "$pkg" ]; then
         why="NOT FROM A DEBIAN PACKAGE ($path)"; FAILED=1
     elif [ -n "${IS_LISTED[$pkg]:-}" ]; then
         why="listed"

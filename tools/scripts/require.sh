@@ -1,0 +1,22 @@
+# Sourced by the checks and tests that run other programs: a missing program ends the test as
+# skipped (CTest's SKIP_RETURN_CODE) with the reason, instead of a failure with the wrong cause.
+# `./build.sh test` installs every one of them, so nothing is skipped there.
+SKIP_STATUS=77
+
+# require COMMAND:PACKAGE...   skips unless every COMMAND is on PATH, naming the Debian package
+require() {
+    local want
+    for want in "$@"; do
+        command -v "${want%%:*}" >/dev/null && continue
+        echo "SKIPPED: ${want%%:*} is not installed (Debian package ${want#*:})"
+        exit "$SKIP_STATUS"
+    done
+}
+
+# require_git_checkout DIR   skips unless DIR is a git work tree, whose tracked files are checked
+require_git_checkout() {
+    require git:git
+    git -C "$1" rev-parse --is-inside-work-tree >/dev/null 2>&1 && return
+    echo "SKIPPED: $1 is not a git checkout, so which files are the project's is unknown"
+    exit "$SKIP_STATUS"
+}
