@@ -51,6 +51,25 @@ TEST_F(RunnerTest, ClicksWalkTheMenusAndTheFourthButtonEndsTheGame) {
     EXPECT_EQ(Game, nullptr);
 }
 
+// A press finds its button by name in the menu on the screen; a name that menu lacks, or a
+// press with no menu up, stops the script and says what the menu has.
+TEST_F(RunnerTest, PressesChooseButtonsByName) {
+    TRunResult r = Run("wait 2\npress b3\nwait 1\nexpect-running\n");
+    EXPECT_TRUE(r.Ok()) << r.ScriptError << r.ExpectationFailure;
+    ASSERT_NE(Game, nullptr);
+    EXPECT_EQ(Game->State, StateInformation);
+
+    r = Run("press quit\n");
+    EXPECT_EQ(r.ScriptError,
+              "line 1: press: the menu on the screen has no button quit; it has b1 b2");
+    r = Run("press b1 x\n");
+    EXPECT_EQ(
+        r.ScriptError,
+        "line 1: press BUTTON [holdframes] (a button of the menu on the screen, by its name)");
+    r = Run("key Escape\npress b1\n");
+    EXPECT_EQ(r.ScriptError, "line 2: press: no menu is on the screen");
+}
+
 TEST_F(RunnerTest, AHeldButtonThatIsTooShortChoosesNothing) {
     TRunResult r = Run("wait 2\nclick 320 288 20\nwait 5\nexpect-running\n");
     EXPECT_TRUE(r.Ok());

@@ -2,7 +2,8 @@
 # Each language's main menu, base and equipment screen, played by the runner with --lang and
 # compared pixel for pixel with the reviewed pictures in tests/app/screens/.
 #   tests/app/language_screens.sh RUNNER LANG...
-# With UPDATE=1 it writes the pictures there instead: look at each before committing it.
+# With UPDATE=1 it writes the pictures there instead: look at each before committing it
+# ($FIXTURES_COMMAND does so for every language, with the recorded games).
 # Skipped (exit 77) without ImageMagick's compare.
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -13,6 +14,7 @@ RUNNER=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shift
 REVIEWED=$HERE/screens
 FAILED_DIR=$PWD/language-screens-failed
+FIXTURES_COMMAND=${FIXTURES_COMMAND:-cmake --build BUILD --target fixtures}
 export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export SDL_AUDIODRIVER=dummy
 WORK=$(mktemp -d)
@@ -35,7 +37,7 @@ for lang in "$@"; do
             mkdir -p "$FAILED_DIR"
             cp "$shot" "$FAILED_DIR/"
             echo "FAILED: $lang $screen: $differing pixels differ from the reviewed picture" \
-                 "(the new one is in $FAILED_DIR; UPDATE=1 $0 writes it)"
+                 "(the new one is in $FAILED_DIR; $FIXTURES_COMMAND writes every language's)"
             FAILED=1
         else
             echo "ok: $lang $screen"

@@ -14,6 +14,7 @@
 #include "platform/Mouse.h"
 #include "platform/PictureFile.h"
 #include "platform/core/Cp1250.h"
+#include "widgets/DXMenu.h"
 
 namespace {
 
@@ -121,6 +122,8 @@ bool TRunner::Command(const TScriptLine& line) {
         {"down", "down takes nothing", &TRunner::Button},
         {"up", "up takes nothing", &TRunner::Button},
         {"click", "click X Y [holdframes]", &TRunner::Click},
+        {"press", "press BUTTON [holdframes] (a button of the menu on the screen, by its name)",
+         &TRunner::Press},
         {"key", "key NAME (for example Escape, Alt+Enter, Shift+A)", &TRunner::Key},
         {"type", "type TEXT (one word of characters that cp1250 holds)", &TRunner::Type},
         {"hold", "hold NAME... N", &TRunner::Hold},
@@ -165,18 +168,47 @@ bool TRunner::Button(const TScriptLine& line, std::string&) {
     return true;
 }
 
+void TRunner::ClickAt(TPoint at, int hold, TRunResult& result) {
+    FMouse = at;
+    SimulateMouse(FMouse, true);
+    Frames(hold, result);
+    FLeftDown = false;
+    SimulateMouse(FMouse, false);
+}
+
 bool TRunner::Click(const TScriptLine& line, std::string&) {
     const size_t count = line.Words.size();
     int x = 0, y = 0, hold = DefaultClickHold;
     if ((count != 3 && count != 4) || !line.Number(1, x, MinPosition) ||
         !line.Number(2, y, MinPosition) || (count == 4 && !line.Number(3, hold, 0)))
         return false;
-    FMouse = {x, y};
-    SimulateMouse(FMouse, true);
-    Frames(hold, line.Result);
-    FLeftDown = false;
-    SimulateMouse(FMouse, false);
+    ClickAt({x, y}, hold, line.Result);
     return true;
+}
+
+// Clicks the middle of a button found by its name, so that a script survives a menu's layout
+// changing under it.
+bool TRunner::Press(const TScriptLine& line, std::string& fault) {
+    const size_t count = line.Words.size();
+    int hold = DefaultClickHold;
+    if ((count != 2 && count != 3) || (count == 3 && !line.Number(2, hold, 0))) return false;
+    const TDXMenu* menu = Game && !FForm->Closed() ? Game->Menu : nullptr;
+    if (!menu || !menu->Active) {
+        fault = "press: no menu is on the screen";
+        return false;
+    }
+    std::string names;
+    for (int k = 1; k <= menu->ButtonCount; ++k) {
+        const TDXBut& b = menu->Button(k);
+        if (b.Name == line.Words[1]) {
+            const TRect r = menu->ButtonRect(k);
+            ClickAt({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, hold, line.Result);
+            return true;
+        }
+        names += " " + b.Name;
+    }
+    fault = "press: the menu on the screen has no button " + line.Words[1] + "; it has" + names;
+    return false;
 }
 
 bool TRunner::Key(const TScriptLine& line, std::string&) {

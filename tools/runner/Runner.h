@@ -46,6 +46,7 @@ private:
     bool MoveMouse(const TScriptLine& line, std::string& fault);
     bool Button(const TScriptLine& line, std::string& fault);
     bool Click(const TScriptLine& line, std::string& fault);
+    bool Press(const TScriptLine& line, std::string& fault);
     bool Key(const TScriptLine& line, std::string& fault);
     bool Type(const TScriptLine& line, std::string& fault);
     bool Hold(const TScriptLine& line, std::string& fault);
@@ -54,6 +55,8 @@ private:
     bool ExpectExit(const TScriptLine& line, std::string& fault);
     bool ExpectRunning(const TScriptLine& line, std::string& fault);
     void Frames(int count, TRunResult& result);
+    // Moves the pointer to at, holds the left button down for hold frames, releases it.
+    void ClickAt(TPoint at, int hold, TRunResult& result);
     void CollectErrors(TRunResult& result);
 
     std::unique_ptr<TF> FForm;

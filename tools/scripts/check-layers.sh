@@ -21,7 +21,7 @@ ingame/            app/ widgets/ engine/ data/ platform/
 app/               ingame/ widgets/ engine/ data/ platform/
 tools/databuilder/ widgets/MenuDef.h widgets/TextLooks.h widgets/Layout.h ingame/Items.h data/ platform/
 tools/datatool/    tools/databuilder/ data/ platform/
-tools/runner/      app/ platform/
+tools/runner/      app/ widgets/DXMenu.h platform/
 fuzz/              engine/Mission.h app/Recording.h data/ platform/core/
 fuzz/loaders/      fuzz/ engine/RotationCache.h platform/
 tests/             *
