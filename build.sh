@@ -5,9 +5,17 @@
 #   ./build.sh check  the quick loop: the sanitizer build brought up to date, its unit tests run
 #   ./build.sh web    installs what is missing, builds the browser page into build-web/out
 #   ./build.sh deb    installs what is missing, builds the Debian package into build-deb/
+#   ./build.sh bench  installs what is missing, builds without tests and runs the benchmarks
+# Settings, from the environment (the usage text lists them too):
+USAGE_SETTINGS="  JOBS=N             parallel build jobs (default: the number of processors)
+  FUZZ_SECONDS=N     seconds each fuzz target runs in 'test' (default 60)
+  FUZZ_JOBS=N        fuzz targets run at once in 'test' (default 2)
+  CPU_SECONDS=N      seconds each CPU figure of 'bench' is measured (default 10)
+  KELVORA_WEB_CACHE=DIR  where the browser page's libraries are built once
+                     (default \$XDG_CACHE_HOME/kelvora-web or ~/.cache/kelvora-web)"
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")" && pwd)
-JOBS=$(nproc)
+export JOBS=${JOBS:-$(nproc)}
 
 # What building and playing need: the tools, the libraries and the faces the game asks for.
 PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config fontconfig
@@ -105,7 +113,7 @@ bench)
     bash "$ROOT/bench/run.sh" "$ROOT/build-bench"
     ;;
 *)
-    echo "usage: $0 play|test|check|web|deb|bench" >&2
+    printf 'usage: %s play|test|check|web|deb|bench\nsettings:\n%s\n' "$0" "$USAGE_SETTINGS" >&2
     exit 2
     ;;
 esac

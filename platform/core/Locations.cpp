@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -26,11 +27,21 @@ bool MayWriteFolder(const std::string& folder) {
 
 // A folder that happens to be called data (a launcher starts programs in $HOME) is not the
 // game's: its files show which is.
-bool HoldsGameData(const std::string& folder) {
+constexpr const char* GameDataMarkers[] = {"com.dgr", "menudef.dmn"};
+
+std::size_t GameDataMarkersHeld(const std::string& folder) {
     std::error_code ec;
-    for (const char* file : {"com.dgr", "menudef.dmn"})
-        if (!fs::is_regular_file(fs::path(folder) / file, ec)) return false;
-    return true;
+    std::size_t held = 0;
+    for (const char* file : GameDataMarkers)
+        held += fs::is_regular_file(fs::path(folder) / file, ec) ? 1 : 0;
+    return held;
+}
+
+// One folder named twice (the working folder's data/ is often the program's) is tried once.
+std::string FolderIdentity(const std::string& folder) {
+    std::error_code ec;
+    const fs::path full = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    return (ec ? fs::absolute(folder).lexically_normal() : full).string();
 }
 
 std::string UserConfigFolder() {
@@ -70,15 +81,26 @@ std::string Locations::ProgramFolder() {
 Locations::TDataFolderChoice
 Locations::ChooseDataFolder(const std::vector<std::string>& candidates) {
     TDataFolderChoice choice;
-    choice.Tried.push_back(WorkingDataFolder);
-    choice.Tried.insert(choice.Tried.end(), candidates.begin(), candidates.end());
+    std::vector<std::string> all{WorkingDataFolder}, identities;
+    all.insert(all.end(), candidates.begin(), candidates.end());
+    for (const std::string& candidate : all) {
+        std::string identity = FolderIdentity(candidate);
+        if (std::find(identities.begin(), identities.end(), identity) != identities.end()) continue;
+        identities.push_back(std::move(identity));
+        choice.Tried.push_back(candidate);
+    }
     for (const std::string& folder : choice.Tried)
-        if (HoldsGameData(folder)) {
+        if (GameDataMarkersHeld(folder) == std::size(GameDataMarkers)) {
             choice.Folder = folder;
             choice.Found = true;
             return choice;
         }
-    choice.Folder = choice.Tried.back();
+    // None complete: the first that holds part of the game's files, so that the message names
+    // the file missing there; else the last, the installed folder.
+    const auto partial =
+        std::find_if(choice.Tried.begin(), choice.Tried.end(),
+                     [](const std::string& f) { return GameDataMarkersHeld(f) > 0; });
+    choice.Folder = partial != choice.Tried.end() ? *partial : choice.Tried.back();
     return choice;
 }
 

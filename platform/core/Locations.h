@@ -10,8 +10,9 @@ namespace Locations {
 std::string ProgramFolder();
 
 struct TDataFolderChoice {
-    std::string Folder;             // the first candidate holding the game's files, else the last
-    std::vector<std::string> Tried; // every candidate, in order
+    std::string Folder; // the first candidate holding the game's files, else the first holding
+                        // some of them (whose missing file the messages then name), else the last
+    std::vector<std::string> Tried; // every candidate, in order, each folder once
     bool Found = false;
 };
 // "data" in the working folder when it holds the game's files (com.dgr and menudef.dmn; the names

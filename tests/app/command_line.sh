@@ -165,6 +165,30 @@ for signal in TERM INT; do
     fi
 done
 
+# The program's own folder lacking one file, started there: the messages name that folder, not
+# the installed one that does not exist, and each folder tried is named once.
+mkdir -p "$WORK/lost"
+cp "$PROGRAM" "$WORK/lost/kelvora"
+cp -r "$(dirname "$PROGRAM")/data" "$WORK/lost/data"
+rm "$WORK/lost/data/com.dgr"
+cd "$WORK/lost" || exit 1
+if PROGRAM=$WORK/lost/kelvora start '^Game$'; then
+    for _ in $(seq 1 1200); do
+        grep -qF "Cannot open file data/com.dgr" "$WORK/err" && break
+        sleep 0.05
+    done
+    grep -qF "Cannot open file data/com.dgr" "$WORK/err" &&
+        echo "ok: the program's own data folder is named as lacking the file" ||
+        fail "the program's data folder is not named: $(cat "$WORK/err")"
+    [ "$(grep -o "$WORK/lost/data" "$WORK/err" | wc -l)" -eq 1 ] &&
+        echo "ok: each folder tried is named once" ||
+        fail "a folder is named twice: $(cat "$WORK/err")"
+    ends_on TERM "while the box of a lost file is shown"
+else
+    fail "no window for the lost-file case: $(cat "$WORK/err")"
+fi
+cd "$WORK" || exit 1
+
 # A damaged data file: the box keeps the reader's message, standard error names file and byte.
 if start '^Game$' --data-dir cut; then
     for _ in $(seq 1 1200); do

@@ -113,6 +113,17 @@ TEST_F(LocationsTest, TheFirstFolderHoldingTheGamesFilesIsChosen) {
     choice = Locations::ChooseDataFolder({program, Dir.File("none")});
     EXPECT_FALSE(choice.Found);
     EXPECT_EQ(choice.Folder, Dir.File("none"));
+
+    // The game's folder that lost a file is the one the messages name, before the installed
+    // folder that does not exist; a folder named twice (the working folder's data/ is the
+    // program's when started there, "/x/../x" is "/x") is tried once, under its first name.
+    GameData("data");
+    fs::remove(Dir.Path / "data" / "com.dgr");
+    choice = Locations::ChooseDataFolder(
+        {Dir.File("data"), Dir.File("share/../data/"), Dir.File("none"), Dir.File("none")});
+    EXPECT_FALSE(choice.Found);
+    EXPECT_EQ(choice.Folder, "data");
+    EXPECT_EQ(choice.Tried, (std::vector<std::string>{"data", Dir.File("none")}));
 }
 
 TEST_F(LocationsTest, DataNamesFollowTheChosenFolder) {
