@@ -5,6 +5,7 @@
 #include "platform/core/ByteStream.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Locations.h"
 
 namespace {
 constexpr uint8_t ResourceMarker = 0xFF;
@@ -195,10 +196,25 @@ void TStreamedCollection::LoadFromStream(TStream& stream) {
     reader.ReadListEnd();
 }
 
+TStreamedItem* TStreamedCollection::Find(std::string_view name) const {
+    const int32_t index = IndexOf(name);
+    if (index >= 0 || FFileName.empty()) return Item(index);
+    EGameError error(FormatMessage(SListIndexError, index));
+    error.File = FileNameToCp1250(Locations::DataPath(FFileName));
+    error.Missing = std::string(name);
+    throw error;
+}
+
 void TStreamedCollection::LoadFromFile(const std::string& fileName) {
     TMemoryStream stream(ReadWholeFile(fileName));
+    FFileName = fileName;
     ReadingFile(
-        fileName, [&] { LoadFromStream(stream); }, [&] { return stream.Position(); });
+        fileName,
+        [&] {
+            LoadFromStream(stream);
+            if (stream.Position() != stream.Size()) RaiseError(SInvalidImage);
+        },
+        [&] { return stream.Position(); });
 }
 
 void TStreamedCollection::SaveToStream(TStream& stream, const std::string& resourceName) const {

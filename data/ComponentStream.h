@@ -81,13 +81,14 @@ public:
         return static_cast<TStreamedItem*>(THashCollection::Item(index));
     }
     // The item of this name (any letter case; the one named last wins); a missing name fails
-    // with "List index out of bounds (-1)".
-    TStreamedItem* Find(std::string_view name) const { return Item(IndexOf(name)); }
+    // with "List index out of bounds (-1)", marked as one of the file the list was loaded from.
+    TStreamedItem* Find(std::string_view name) const;
 
     // Empties the collection and reads it from the stream. On an error the items read completely
     // before it stay; the error goes to the caller.
     void LoadFromStream(TStream& stream);
-    // "Cannot open file %s" leaves the collection untouched.
+    // "Cannot open file %s" leaves the collection untouched. Bytes after the root component are
+    // "Invalid stream format": they are the rest of a file that was damaged, not ignored.
     void LoadFromFile(const std::string& fileName);
     // The resource name is stored upper-cased, at most 63 characters; readers ignore it.
     void SaveToStream(TStream& stream, const std::string& resourceName) const;
@@ -98,6 +99,10 @@ public:
 
 protected:
     virtual std::unique_ptr<TStreamedItem> NewStreamedItem() = 0;
+
+private:
+    // The data file last loaded, for the messages of lookups; empty for a list made in memory.
+    std::string FFileName;
 
 private:
     std::unique_ptr<THashCollectionItem> NewItem() final { return NewStreamedItem(); }

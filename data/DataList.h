@@ -85,7 +85,9 @@ public:
 
     TItem* Add() { return static_cast<TItem*>(THashCollection::Add()); }
     TItem* Item(int32_t index) const { return static_cast<TItem*>(THashCollection::Item(index)); }
-    TItem* Find(std::string_view name) const { return Item(IndexOf(name)); }
+    TItem* Find(std::string_view name) const {
+        return static_cast<TItem*>(TStreamedCollection::Find(name));
+    }
 
 protected:
     std::unique_ptr<TStreamedItem> NewStreamedItem() override { return std::make_unique<TItem>(); }

@@ -33,5 +33,6 @@ std::string EGameError::Located() const {
     if (File.empty()) return what();
     std::string text = File + ": " + what();
     if (Offset) text += " at byte " + std::to_string(*Offset);
+    if (!Missing.empty()) text += " (no item named '" + Missing + "')";
     return text;
 }

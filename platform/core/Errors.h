@@ -12,7 +12,10 @@ public:
     // Where a damaged file went wrong, for the log; the user's message stays as it is.
     std::string File;
     std::optional<size_t> Offset;
-    // "FILE: MESSAGE at byte N", as much of it as is known; the message alone without a file.
+    // The name a lookup in the file did not find.
+    std::string Missing;
+    // "FILE: MESSAGE at byte N" or "FILE: MESSAGE (no item named 'NAME')", as much of it as is
+    // known; the message alone without a file.
     std::string Located() const;
 };
 

@@ -347,6 +347,49 @@ TEST(Container, AnErrorOfAFileNamesItAndTheByteWhereReadingStopped) {
     EXPECT_EQ(EGameError("Invalid stream format").Located(), "Invalid stream format");
 }
 
+// Bytes put into a payload shift its tail out of it, where its zero bytes end every list early:
+// the file would load with its later items missing, and a lookup fail far from the cause.
+TEST(Container, ADamagedFileIsRefusedAndALookupNamesTheFileItSearched) {
+    const std::string path = testing::TempDir() + "data_container_grown.dtx";
+    TTextList texts;
+    for (const char* name : {"first", "second"}) {
+        auto* item = texts.Items->Add();
+        item->SetName(name);
+        item->Strings->AddLine(name);
+    }
+    texts.SaveToFile(path, "texts");
+    const std::vector<uint8_t> saved = ReadWholeFile(path);
+    {
+        TTextList read;
+        read.LoadFromFile(path);
+        try {
+            read.Items->Find("third");
+            ADD_FAILURE() << "no error";
+        } catch (const EGameError& e) {
+            EXPECT_STREQ(e.what(), "List index out of bounds (-1)");
+            EXPECT_EQ(e.Located(),
+                      path + ": List index out of bounds (-1) (no item named 'third')");
+        }
+    }
+    const std::string line = "first";
+    const auto text = std::search(saved.begin(), saved.end(), line.begin(), line.end() - 1) + 1;
+    const auto firstLine = std::search(text, saved.end(), line.begin(), line.end());
+    ASSERT_NE(firstLine, saved.end());
+    std::vector<uint8_t> grown(saved.begin(), firstLine + 5);
+    for (int i = 0; i < 59; ++i)
+        grown.push_back(static_cast<uint8_t>(0xA5 ^ i));
+    grown.insert(grown.end(), firstLine + 5, saved.end());
+    WriteWholeFile(path, grown);
+    try {
+        TTextList().LoadFromFile(path);
+        ADD_FAILURE() << "no error";
+    } catch (const EGameError& e) {
+        EXPECT_EQ(e.Located().rfind(path + ": Invalid stream format at byte ", 0), 0u)
+            << e.Located();
+    }
+    std::remove(path.c_str());
+}
+
 TEST(Container, FileRoundTripAndItemsCopy) {
     const std::string path = testing::TempDir() + "data_container_test.dmn";
     TMenuList menus;

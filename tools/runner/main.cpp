@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
                      ? RunScript(file.is_open() ? file : std::cin, recorder, recordFile)
                      : Replay(replayFile, language);
     } catch (const EGameError& e) {
-        std::cerr << "runner: " << Cp1250ToUtf8(e.what()) << "\n";
+        std::cerr << "runner: " << Cp1250ToUtf8(e.Located()) << "\n";
     }
     Application::Finalize();
     if (checkDrawing && DrawLists::FramesDrawnWrong() > 0) {
