@@ -9,6 +9,7 @@
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Locations.h"
+#include "platform/core/SaveFile.h"
 
 namespace {
 TDataReadWatch DataReadWatch = nullptr;
@@ -78,19 +79,10 @@ void ReadingFile(const std::string& dataName, const std::function<void()>& read,
 }
 
 void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes) {
-    const std::string temp = fileName + ".tmp" + std::to_string(getpid());
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    bool ok = file != nullptr;
-    if (ok) {
-        ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        ok = std::fflush(file) == 0 && ok;
-        ok = std::fclose(file) == 0 && ok;
-    }
-    if (ok) ok = std::rename(temp.c_str(), fileName.c_str()) == 0;
-    if (!ok) {
-        std::remove(temp.c_str());
-        RaiseError(FormatMessage("Cannot create file %s", FileNameToCp1250(fileName).c_str()));
-    }
+    const std::string problem = SaveFile(fileName, bytes.data(), bytes.size());
+    if (!problem.empty())
+        RaiseError(FormatMessage("Cannot create file %s", FileNameToCp1250(fileName).c_str()) +
+                   ": " + problem);
 }
 
 const uint8_t* TByteReader::Take(size_t count) {

@@ -28,7 +28,8 @@ using TDataReadWatch = void (*)(const std::string& dataName, const std::vector<u
 void WatchDataFileReads(TDataReadWatch watch);
 bool DataFileReadsWatched();
 void NoteDataFileRead(const std::string& dataName, const std::vector<uint8_t>& bytes);
-// Written through a temporary file and renamed over the target; "Cannot create file %s".
+// Saved as SaveFile saves (through links, a device directly, a read-only file refused);
+// "Cannot create file %s: REASON".
 void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes);
 
 // Every read past the end raises "Stream read error".

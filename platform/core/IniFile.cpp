@@ -14,6 +14,7 @@
 #include "platform/core/ByteStream.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
+#include "platform/core/SaveFile.h"
 
 namespace {
 
@@ -206,27 +207,6 @@ void RemoveStaleTemporaries(const std::string& fileName) {
     closedir(dir);
 }
 
-// A new file beside the old one, renamed over it, so that a crash leaves one or the other.
-bool ReplaceFile(const std::string& fileName, const std::string& text) {
-    struct stat st;
-    const mode_t mode = stat(fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    std::string temp = fileName + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, mode) == 0;
-    for (size_t written = 0; ok && written < text.size();) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) written += static_cast<size_t>(n);
-    }
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), fileName.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
-}
-
 } // namespace
 
 TIniFile::TLoaded TIniFile::Load() const {
@@ -295,8 +275,9 @@ void TIniFile::WriteStrings(const std::string& section, const TEntries& entries)
     // A file the reader would refuse is never written: it would be ignored at every start and
     // could not be saved again.
     if (text.size() > MaxFileBytes) fail();
-    RemoveStaleTemporaries(FFileName);
-    if (!ReplaceFile(FFileName, text)) fail();
+    // Saved where a link leads, so that the link stays; its temporaries are beside the target.
+    RemoveStaleTemporaries(FollowLinks(FFileName));
+    if (!SaveFile(FFileName, text.data(), text.size()).empty()) fail();
     current.State = TState::Read;
     FRead = std::move(current);
 }

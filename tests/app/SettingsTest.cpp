@@ -101,6 +101,30 @@ TEST_F(SettingsTest, AReadOnlyFileIsReportedAndKeptAsItWas) {
     EXPECT_EQ(Read(), "[Settings]\nMoveSpeed=1\n");
 }
 
+// A Config.ini linked from elsewhere (as dotfiles managers keep it) is saved where it leads: the
+// link stays a link, the target gets the keys and keeps its permissions.
+TEST_F(SettingsTest, ASavedLinkStaysALinkAndItsTargetGetsTheSave) {
+    const fs::path kept = fs::path(File).parent_path() / "dotfiles";
+    fs::create_directories(kept);
+    const fs::path target = kept / "Config.ini";
+    std::ofstream(target) << "[Settings]\nMoveSpeed=1\n";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    fs::remove(File);
+    fs::create_symlink("dotfiles/Config.ini", File);
+    Game->Settings.MoveSpeed = 7;
+    Game->SaveSettings();
+    EXPECT_TRUE(fs::is_symlink(File));
+    EXPECT_EQ(fs::read_symlink(File), "dotfiles/Config.ini");
+    std::stringstream saved;
+    saved << std::ifstream(target).rdbuf();
+    EXPECT_NE(saved.str().find("MoveSpeed=7\n"), std::string::npos) << saved.str();
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    // No temporary is left beside either.
+    EXPECT_EQ(std::distance(fs::directory_iterator(kept), fs::directory_iterator()), 1);
+    fs::remove(File);
+    fs::remove_all(kept);
+}
+
 // A file too large to be settings is named once; the defaults stay and it is not replaced.
 TEST_F(SettingsTest, AFileTooLargeIsNamedAndNotReplaced) {
     const std::string huge =
