@@ -1,10 +1,13 @@
 #include "app/Language.h"
 
+#include <charconv>
 #include <vector>
 
 #include "data/GameTexts.h"
 #include "data/TextList.h"
 #include "ingame/Items.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Locations.h"
 
@@ -20,6 +23,22 @@ std::vector<std::string> TableLines(const TTextList& list, const char* name) {
     for (int32_t i = 0; i < table.Count; ++i)
         lines.push_back(table.Line(i));
     return lines;
+}
+
+// The code page the file's texts are written in.
+const TCodePage& CodePageOf(const TTextList& list, const std::string& file) {
+    const std::vector<std::string> lines = TableLines(list, CodePageTable);
+    if (lines.empty()) return CentralEuropeanCodePage();
+    int number = 0;
+    const auto [end, error] =
+        std::from_chars(lines[0].data(), lines[0].data() + lines[0].size(), number);
+    const TCodePage* page = error == std::errc{} && end == lines[0].data() + lines[0].size()
+                                ? FindCodePage(number)
+                                : nullptr;
+    if (!page)
+        RaiseError(FileNameToCp1250(file) + ": its texts are in the code page \"" + lines[0] +
+                   "\", which the game cannot read (it reads 1250, 1251 and 1252)");
+    return *page;
 }
 
 } // namespace
@@ -38,6 +57,7 @@ std::string LanguageProblem(const std::string& code) {
 void UseLanguage(const std::string& code) {
     UseCzechGameTexts();
     UseCatalogueItemNames();
+    UseTextCodePage(CentralEuropeanCodePage());
     Locations::UseLanguageFolder("");
     if (code.empty() || code == CzechLanguage) return;
     if (const std::string problem = LanguageProblem(code); !problem.empty()) RaiseError(problem);
@@ -45,8 +65,11 @@ void UseLanguage(const std::string& code) {
     // Its own texts and item names make the edition: without them the folder is refused (with
     // the file's message) rather than played half in Czech, and Czech stays.
     TTextList list;
-    list.LoadFromFile(folder + "/" + ProgramTexts);
+    const std::string file = folder + "/" + ProgramTexts;
+    list.LoadFromFile(file);
+    const TCodePage& page = CodePageOf(list, file);
     Locations::UseLanguageFolder(code);
+    UseTextCodePage(page);
     UseGameTexts(list);
     UseItemNames(TableLines(list, WeaponNamesTable), TableLines(list, ArmorNamesTable));
 }

@@ -59,6 +59,9 @@ extern const std::array<TGameTextEntry, GameTextCount> GameTextEntries;
 // The tables of a language's text file that name the catalogue's rows, row by row.
 inline constexpr const char* WeaponNamesTable = "Weapons";
 inline constexpr const char* ArmorNamesTable = "Armours";
+// The one-line table that names the code page of the language's texts ("1252"); without it
+// they are in 1250, the game's own.
+inline constexpr const char* CodePageTable = "CodePage";
 
 // The text of the language being played.
 const std::string& GameText(TGameText id);

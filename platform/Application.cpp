@@ -21,7 +21,7 @@
 #include "platform/KeyMap.h"
 #include "platform/PlatformState.h"
 #include "platform/Timer.h"
-#include "platform/core/Cp1250.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Locations.h"
 #include "platform/web/BrowserLoop.h"
 
@@ -88,7 +88,7 @@ void Dispatch(TDXForm& form, const SDL_Event& e) {
         break;
     }
     case SDL_TEXTINPUT: {
-        // Characters the code page cannot hold are dropped; the rest arrive one by one.
+        // Characters the edition's code page cannot hold are dropped; the rest arrive one by one.
         std::string_view utf8(e.text.text);
         size_t pos = 0;
         while (pos < utf8.size()) {
@@ -101,7 +101,7 @@ void Dispatch(TDXForm& form, const SDL_Event& e) {
             else if (lead >= 0xC0)
                 len = 2;
             std::string one;
-            if (Utf8ToCp1250(utf8.substr(pos, len), one) && one.size() == 1 &&
+            if (TextCodePage().FromUtf8(utf8.substr(pos, len), one) && one.size() == 1 &&
                 static_cast<uint8_t>(one[0]) >= 0x20)
                 Guarded([&] { form.FormKeyPress(one[0]); });
             pos += len;

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "platform/FontFiles.h"
-#include "platform/core/Cp1250.h"
+#include "platform/core/CodePage.h"
 
 namespace {
 
@@ -24,16 +24,14 @@ bool EnsureFontconfig() {
     return ready;
 }
 
-// Every character of the code page, so that an unknown face falls to one that can write Czech.
-FcCharSet* Cp1250Characters() {
+// Every character of the edition's code page, so that an unknown face falls to one that can
+// write its language.
+FcCharSet* CodePageCharacters() {
     FcCharSet* set = FcCharSetCreate();
+    const TCodePage& page = TextCodePage();
     for (int b = 0x20; b < 0x100; ++b) {
-        if (b == 0x7F) continue;
-        const std::string utf8 = Cp1250ToUtf8(std::string(1, static_cast<char>(b)));
-        FcChar32 c = 0;
-        FcUtf8ToUcs4(reinterpret_cast<const FcChar8*>(utf8.data()), &c,
-                     static_cast<int>(utf8.size()));
-        if (c >= 0x20 && (c < 0x7F || c >= 0xA0)) FcCharSetAddChar(set, c);
+        const FcChar32 c = page.ToUnicode(static_cast<char>(b));
+        if (c != 0x7F && (c < 0x7F || c >= 0xA0)) FcCharSetAddChar(set, c);
     }
     return set;
 }
@@ -84,7 +82,7 @@ FontFiles::TFontFile FontFiles::Match(const std::string& family, bool bold, bool
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     if (wantLetters) {
-        FcCharSet* letters = Cp1250Characters();
+        FcCharSet* letters = CodePageCharacters();
         FcPatternAddCharSet(pattern, FC_CHARSET, letters);
         FcCharSetDestroy(letters);
     }

@@ -15,6 +15,7 @@
 #include "platform/FontFiles.h"
 #include "platform/TextRender.h"
 #include "platform/core/ByteStream.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Locations.h"
@@ -389,8 +390,9 @@ bool FaceHasGlyphs(const std::string& faceName, bool bold, bool italic, std::str
     font.Style = static_cast<TFontStyles>((bold ? fsBold : 0) | (italic ? fsItalic : 0));
     TTF_Font* ttf = OpenFont(font).Font;
     if (!ttf) return false;
+    const TCodePage& page = TextCodePage();
     return std::all_of(text.begin(), text.end(),
-                       [&](char c) { return TTF_GlyphIsProvided32(ttf, Cp1250ToUnicode(c)); });
+                       [&](char c) { return TTF_GlyphIsProvided32(ttf, page.ToUnicode(c)); });
 }
 
 int MeasureText(const TFont& font, std::string_view text) {
@@ -400,7 +402,7 @@ int MeasureText(const TFont& font, std::string_view text) {
     if (!entry) return 0;
     if (entry->Width < 0) {
         int w = 0, h = 0;
-        if (TTF_SizeUTF8(ttf, Cp1250ToUtf8(text).c_str(), &w, &h) != 0) w = 0;
+        if (TTF_SizeUTF8(ttf, TextCodePage().ToUtf8(text).c_str(), &w, &h) != 0) w = 0;
         entry->Width = w;
     }
     return entry->Width;
@@ -417,7 +419,7 @@ const TTextMask* RenderText(const TFont& font, std::string_view text) {
     if (!entry) return nullptr;
     if (!entry->Rendered) {
         entry->Rendered = true;
-        RenderMask(ttf, Cp1250ToUtf8(text).c_str(), entry->Mask);
+        RenderMask(ttf, TextCodePage().ToUtf8(text).c_str(), entry->Mask);
         State().TextBytes += entry->Mask.Coverage.size();
     }
     return entry->Mask.Coverage.empty() ? nullptr : &entry->Mask;

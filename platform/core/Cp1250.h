@@ -1,4 +1,5 @@
-// Texts are cp1250 bytes everywhere; Unicode exists only at the render and file-source boundary.
+// The game's own code page, 1250: that of its Czech sources, its data files' names and its
+// messages. An edition's texts are in the edition's code page (CodePage.h).
 #pragma once
 #include <optional>
 #include <string>

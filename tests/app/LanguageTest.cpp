@@ -8,6 +8,7 @@
 #include "app/Language.h"
 #include "data/GameTexts.h"
 #include "ingame/Items.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Locations.h"
 #include "tests/support/GameFixture.h"
@@ -84,6 +85,44 @@ TEST(Language, AFolderWithoutItsProgramTextsIsRefused) {
     EXPECT_EQ(Locations::DataPath("data/com.dtx"), "data/com.dtx");
     EXPECT_EQ(GameText(TGameText::Next), CzechNext);
     UseLanguage(CzechLanguage);
+}
+
+// The edition's program texts name the code page of its texts: the game draws and takes text in
+// it, and refuses a page it cannot read, keeping Czech.
+TEST(Language, TheEditionsCodePageIsTheOneItsTextsName) {
+    TScratchDir dir;
+    TWorkingFolder inDir(dir.Path);
+    const auto edition = [&](const std::string& code, const std::string& page) {
+        std::filesystem::create_directories(dir.Path / "data" / code);
+        TTextList list;
+        for (const auto& [name, line] :
+             {std::pair<std::string, std::string>{"Next", "\xC4\xE0\xEB\xE5\xE5"},
+              {CodePageTable, page}}) {
+            TTextCollectionItem* item = list.Items->Add();
+            item->SetName(name);
+            item->Strings->AddLine(line);
+        }
+        list.SaveToFile((dir.Path / "data" / code / "program.dtx").string(), "program");
+    };
+    edition("ru", "1251");
+    edition("xx", "437");
+    UseLanguage("ru");
+    EXPECT_EQ(TextCodePage().Number(), 1251);
+    EXPECT_EQ(TextCodePage().ToUtf8(GameText(TGameText::Next)), "Далее");
+    std::string message;
+    try {
+        UseLanguage("xx");
+    } catch (const EGameError& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("data/xx/program.dtx: its texts are in the code page \"437\""),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(TextCodePage().Number(), 1250);
+    EXPECT_EQ(GameText(TGameText::Next), CzechNext);
+    UseLanguage("ru");
+    UseLanguage(CzechLanguage);
+    EXPECT_EQ(TextCodePage().Number(), 1250);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/Mouse.h"
 #include "platform/Sound.h"
 #include "platform/Timer.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Errors.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/ScratchDir.h"
@@ -308,6 +309,31 @@ TEST(Application, RunTicksReportsRepeatedErrorsOnceAndRoutesKeys) {
     Sleep(100000); // returns at once for the runner
     SetSleepEnabled(true);
     EXPECT_EQ(Application::ExeDir().back(), '/');
+}
+
+// Typed text arrives in the edition's code page: a Russian keyboard's letters are the Cyrillic
+// page's bytes, and a Czech letter that page lacks is dropped.
+TEST(Application, TypedLettersArriveInTheEditionsCodePage) {
+    UseTextCodePage(*FindCodePage(1251));
+    TKeyForm form;
+    TDXTimer timer;
+    timer.Interval = 1;
+    timer.Enabled = true;
+    bool typed = false;
+    timer.OnTimer = [&](int) {
+        if (typed) return;
+        typed = true;
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        std::strcpy(text.text.text, "Жё\xC4\x8D"
+                                    "ї"); // Ж, ё, č, ї
+        SDL_PushEvent(&text);
+        PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE);
+    };
+    Application::Run(form, timer);
+    UseTextCodePage(CentralEuropeanCodePage());
+    SetKeyHeld(27, false);
+    EXPECT_EQ(form.Typed, "\xC6\xB8\xBF");
 }
 
 TEST(Application, MouseEventsGiveThePointerPositionAndEachButtonItsOwnState) {

@@ -97,7 +97,7 @@ TEST(TextSource, RejectsLongLinesTooManyLinesAndForeignCharacters) {
     } cases[] = {
         {"a\nb\n" + std::string(102, 'x') + "\n", "t.txt:3: the line is 102 bytes"},
         {Repeat("a\n", 257), "t.txt:257: more than 256 lines"},
-        {"a\nHvězda ★\n", "t.txt:2: column 8: a character that cp1250 cannot hold"},
+        {"a\nHvězda ★\n", "t.txt:2:8: the line holds '★' (U+2605), which code page 1250 cannot"},
         {"\xC3(\n", "t.txt:1"},
     };
     for (const auto& c : cases) {

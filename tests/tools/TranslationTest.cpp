@@ -259,7 +259,7 @@ TEST_F(Translation, MenusTakeTheirCaptionsByButtonName) {
         {{{"menu other MenuCap", "X", "Y"}}, {"xx.po:4 (xx)", "no text of the context"}},
         {{{"menu main button stop", "Stůj", "Stop"}}, {"menu main button stop"}},
         {{{"menu main button go", "Jdi", std::string(42, 'x')}}, {"xx.po:6 (xx)", "holds 41"}},
-        {{{"menu main button go", "Jdi", "☃"}}, {"xx.po:6 (xx)", "cp1250"}},
+        {{{"menu main button go", "Jdi", "☃"}}, {"xx.po:6:9 (xx)", "'☃' (U+2603)"}},
         // Too wide for its button: the error names the language's line, not the Czech file.
         {{{"menu main MenuCap", "NABÍDKA", "MENU"},
           {"menu main button go", "Jdi", "Start the Campaign"}},
@@ -272,6 +272,58 @@ TEST_F(Translation, MenusTakeTheirCaptionsByButtonName) {
                         ApplyMenuTranslation(copy, bad);
                         for (const auto& m : copy)
                             CheckMenuFits(m);
+                    }),
+                    c.Expected);
+    }
+}
+
+// An edition in another code page: its texts are kept in that page, a character the page lacks
+// is named with its place in the file, and a text left Czech must be one the page can hold.
+TEST_F(Translation, EditionsKeepTheirTextsInTheCodePageTheyDeclare) {
+    const auto poIn = [](const std::string& page,
+                         const std::vector<std::array<std::string, 3>>& entries) {
+        const std::string po = Po(entries);
+        const size_t header = po.find('\n', po.find("msgstr")) + 1;
+        return po.substr(0, header) + "\"X-Code-Page: " + page + "\\n\"\n" + po.substr(header);
+    };
+    const std::vector<TMenuSource> czech{ParseMenuSource(Menu("Jdi", "M"), "main", "main.toml")};
+    auto menus = czech;
+    TPoFile russian =
+        TPoFile::Parse(poIn("1251", {{"menu main button go", "Jdi", "Вперёд"}}), "po/ru.po");
+    EXPECT_EQ(russian.CodePage().Number(), 1251);
+    ApplyMenuTranslation(menus, russian);
+    EXPECT_EQ(menus[0].Def.Buttons[0].Caption, "\xC2\xEF\xE5\xF0\xB8\xE4");
+    EXPECT_EQ(TPoFile::Parse(Po({}), "po/de.po").CodePage().Number(), 1250);
+
+    const std::vector<TTextSource> story{ParseTextSource("Jedna\nDvě\n", "Story", "Story.txt")};
+    const struct {
+        std::string Po;
+        std::vector<std::string> Expected;
+        std::string Heading = "M";
+    } cases[] = {
+        // msgstr "Param  è: the 14th character of line 7.
+        {poIn("1251", {{"menu main button go", "Jdi", "Paramètres"}}),
+         {"xx.po:7:14 (xx)", "\"menu main button go\" holds 'è' (U+00E8), which code page "
+                             "1251 cannot hold"}},
+        // The second line of a text, after its opening quote.
+        {poIn("1252", {{"text Story", "Jedna\\nDvě\\n", "Un\\n\"\n\"Deux č\\n"}}),
+         {"xx.po:8:7 (xx)", "the line holds 'č' (U+010D), which code page 1252"}},
+        // The Czech heading of the menu stays, and Russian cannot hold its Í.
+        {poIn("1251", {{"menu main button go", "Jdi", "Да"}}),
+         {"xx.po (xx)", "\"menu main MenuCap\" is untranslated", "'Í' (U+00CD)", "translate it"},
+         "MÍSTO"},
+        {poIn("437", {}), {"xx.po", "X-Code-Page \"437\" is none of the code pages"}},
+    };
+    for (const auto& c : cases) {
+        auto menuCopy = czech;
+        menuCopy[0].Def.MenuCap = Cp(c.Heading);
+        auto tables = story;
+        ExpectParts(ErrorOf([&] {
+                        TPoFile po = TPoFile::Parse(c.Po, "xx.po");
+                        if (c.Po.find("text Story") != std::string::npos)
+                            ApplyTextTranslation(tables, po);
+                        else
+                            ApplyMenuTranslation(menuCopy, po);
                     }),
                     c.Expected);
     }
@@ -522,6 +574,10 @@ TEST(LanguageData, EachLanguageIsCompleteWithTheCzechLayout) {
         program.LoadFromFile("data/" + code + "/program.dtx");
         for (const TGameTextEntry& e : GameTextEntries)
             EXPECT_GE(program.Items->IndexOf(e.Key), 0) << e.Key;
+        // The game reads the edition's texts in the code page its PO file declares.
+        const TTextCollectionItem* page = program.Items->Find(CodePageTable);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->Strings->Line(0), std::to_string(po.CodePage().Number()));
     }
 }
 

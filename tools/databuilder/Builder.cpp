@@ -12,6 +12,7 @@
 #include "platform/PictureFile.h"
 #include "platform/Sound.h"
 #include "platform/core/ByteStream.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
 #include "tools/databuilder/GameTextSource.h"
@@ -46,6 +47,13 @@ template <class T> void CheckUniqueNames(const std::vector<T>& items, const std:
                        "\" (names are compared without regard to letter case)");
 }
 
+// A language's PO file, whose code page the texts are then measured in.
+TPoFile ReadEdition(const std::string& file) {
+    TPoFile po = TPoFile::Read(file);
+    UseTextCodePage(po.CodePage());
+    return po;
+}
+
 void BuildMenus(const std::string& source, const std::string& output,
                 const std::string& translation) {
     auto menus = ReadMenuFolder(source);
@@ -54,7 +62,7 @@ void BuildMenus(const std::string& source, const std::string& output,
     TTextOrigins origins;
     std::map<std::string, std::string> programTexts;
     if (!translation.empty()) {
-        TPoFile po = TPoFile::Read(translation);
+        TPoFile po = ReadEdition(translation);
         ApplyMenuTranslation(menus, po);
         origins.Fallback = po.File() + " (" + po.Language() + ")";
         programTexts = ReadProgramTexts(&po, origins);
@@ -88,7 +96,7 @@ void BuildTexts(const std::string& source, const std::string& output,
     if (tables.empty()) RaiseError(source + ": no text tables (*.txt)");
     CheckUniqueNames(tables, source);
     if (!translation.empty()) {
-        TPoFile po = TPoFile::Read(translation);
+        TPoFile po = ReadEdition(translation);
         ApplyTextTranslation(tables, po);
     }
     TTextList list;
@@ -100,13 +108,14 @@ void BuildTexts(const std::string& source, const std::string& output,
 }
 
 void BuildGameTexts(const std::string& source, const std::string& output) {
-    TPoFile po = TPoFile::Read(source);
+    TPoFile po = ReadEdition(source);
     const TGameTextSource texts = ReadGameTextSource(po);
     TTextList list;
     for (const auto& [key, text] : texts.Texts)
         AddTable(list, key, {text});
     AddTable(list, WeaponNamesTable, texts.WeaponNames);
     AddTable(list, ArmorNamesTable, texts.ArmorNames);
+    AddTable(list, CodePageTable, {std::to_string(po.CodePage().Number())});
     list.SaveToFile(output, ResourceName(output));
 }
 
@@ -143,7 +152,7 @@ void BuildDataFile(const std::string& source, const std::string& output,
         else if (ext == ".dgr" && translation.empty())
             WritePictureFile(temp, BuildPictureList(source));
         else if (ext == ".dgr") {
-            TPoFile po = TPoFile::Read(translation);
+            TPoFile po = ReadEdition(translation);
             WritePictureFile(temp, BuildPictureList(source, &po));
         } else if (ext == ".pot")
             WritePoTemplate(source, temp);

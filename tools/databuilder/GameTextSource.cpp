@@ -19,7 +19,7 @@ std::vector<std::string> ReadNames(const Table& table, Name name, Context contex
         const std::string czech = name(table[row]);
         if (!translated.count(czech)) {
             const TPoEntry* e = po.Find(context(row), Cp1250ToUtf8(czech));
-            translated[czech] = e ? po.Cp1250Text(*e, bytes) : czech;
+            translated[czech] = po.EditionText(e, czech, bytes, context(row));
             if (e) origins.ByName[translated[czech]] = po.Where(*e);
         }
         names.push_back(translated[czech]);
@@ -34,7 +34,8 @@ std::map<std::string, std::string> ReadProgramTexts(TPoFile* po, TTextOrigins& o
     for (const TGameTextEntry& key : GameTextEntries) {
         const TPoEntry* e =
             po ? po->Find(ProgramContext(key.Key), Cp1250ToUtf8(key.Czech)) : nullptr;
-        texts[key.Key] = e ? po->Cp1250Text(*e, TextLineBytes) : key.Czech;
+        texts[key.Key] =
+            po ? po->EditionText(e, key.Czech, TextLineBytes, ProgramContext(key.Key)) : key.Czech;
         if (e) origins.ByKey[key.Key] = po->Where(*e);
     }
     return texts;

@@ -251,17 +251,16 @@ void ApplyMenuTranslation(std::vector<TMenuSource>& menus, TPoFile& po) {
     for (TMenuSource& menu : menus) {
         const std::string name = Cp1250ToUtf8(menu.Name);
         TMenuDef& d = menu.Def;
-        if (const TPoEntry* e = po.Find(MenuCapContext(name), Cp1250ToUtf8(d.MenuCap))) {
-            d.MenuCap = po.Cp1250Text(*e, 41);
-            menu.MenuCapWhere = po.Where(*e);
-        }
+        const std::string capContext = MenuCapContext(name);
+        const TPoEntry* cap = po.Find(capContext, Cp1250ToUtf8(d.MenuCap));
+        d.MenuCap = po.EditionText(cap, d.MenuCap, 41, capContext);
+        if (cap) menu.MenuCapWhere = po.Where(*cap);
         for (int k = 0; k < std::clamp(d.ButtonCount, 0, MaxMenuButtons); ++k) {
             TButtonDef& b = d.Buttons[k];
-            const TPoEntry* e =
-                po.Find(ButtonContext(name, Cp1250ToUtf8(b.Name)), Cp1250ToUtf8(b.Caption));
-            if (!e) continue;
-            b.Caption = po.Cp1250Text(*e, 41);
-            menu.CaptionWhere[k] = po.Where(*e);
+            const std::string context = ButtonContext(name, Cp1250ToUtf8(b.Name));
+            const TPoEntry* e = po.Find(context, Cp1250ToUtf8(b.Caption));
+            b.Caption = po.EditionText(e, b.Caption, 41, context);
+            if (e) menu.CaptionWhere[k] = po.Where(*e);
         }
     }
     po.CheckAllFound("menu ");

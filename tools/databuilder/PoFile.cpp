@@ -1,5 +1,6 @@
 #include "tools/databuilder/PoFile.h"
 
+#include <charconv>
 #include <filesystem>
 
 #include "platform/core/Cp1250.h"
@@ -7,6 +8,8 @@
 #include "tools/databuilder/TextFile.h"
 
 namespace {
+
+constexpr const char* CodePageField = "X-Code-Page";
 
 enum class TField { None, Context, Id, Plural, Str };
 
@@ -89,6 +92,7 @@ TPoFile TPoFile::Read(const std::string& file) {
 TPoFile TPoFile::Parse(const std::string& text, const std::string& file) {
     TPoFile po;
     po.FileName = file;
+    po.Text = text;
     po.Code = std::filesystem::path(file).stem().string();
     std::vector<TPoEntry> entries;
     TPoEntry entry;
@@ -186,13 +190,27 @@ TPoFile TPoFile::Parse(const std::string& text, const std::string& file) {
     finish(number + 1);
 
     for (TPoEntry& e : entries) {
-        if (e.Id.empty() && e.Context.empty()) continue; // the header
+        if (e.Id.empty() && e.Context.empty()) { // the header
+            po.Header = e.Str;
+            continue;
+        }
         const std::string where = file + ":" + std::to_string(e.Line);
         if (!po.ByContext.emplace(e.Context, po.Items.size()).second)
             RaiseError(where + ": a second entry of the context \"" + e.Context + "\"");
         po.Items.push_back(std::move(e));
     }
     po.Found.assign(po.Items.size(), false);
+    const std::string declared = po.HeaderField(CodePageField);
+    int page = 0;
+    const auto [end, error] =
+        std::from_chars(declared.data(), declared.data() + declared.size(), page);
+    po.Page = declared.empty() ? &CentralEuropeanCodePage()
+              : error == std::errc{} && end == declared.data() + declared.size()
+                  ? FindCodePage(page)
+                  : nullptr;
+    if (!po.Page)
+        RaiseError(file + ": " + CodePageField + " \"" + declared +
+                   "\" is none of the code pages the game reads (1250, 1251, 1252)");
     return po;
 }
 
@@ -211,11 +229,42 @@ const TPoEntry* TPoFile::Find(const std::string& context, const std::string& cze
     return &e;
 }
 
-std::string TPoFile::Where(const TPoEntry& entry, size_t offset) const {
+std::string TPoFile::Where(const TPoEntry& entry, size_t offset, bool column) const {
     int line = entry.Line;
+    size_t lineStart = 0;
     for (const auto& [start, number] : entry.StrLines)
-        if (start <= offset) line = number;
-    return FileName + ":" + std::to_string(line) + " (" + Code + ")";
+        if (start <= offset) line = number, lineStart = start;
+    std::string where = FileName + ":" + std::to_string(line);
+    if (column) where += ":" + std::to_string(FileColumn(line, offset - lineStart));
+    return where + " (" + Code + ")";
+}
+
+size_t TPoFile::FileColumn(int line, size_t offset) const {
+    // The file's line: the string's text starts after its opening quote, and an escape is
+    // two characters there for one byte of the text.
+    size_t start = 0;
+    for (int n = 1; n < line; ++n) {
+        const size_t end = Text.find('\n', start);
+        if (end == std::string::npos) return 1;
+        start = end + 1;
+    }
+    const std::string_view raw =
+        std::string_view(Text).substr(start, Text.find('\n', start) - start);
+    size_t pos = 0, column = 1;
+    char32_t c;
+    for (; pos < raw.size() && raw[pos] != '"'; ++column)
+        if (!DecodeUtf8(raw, pos, c)) ++pos;
+    ++pos, ++column;
+    for (size_t done = 0; done < offset && pos < raw.size(); ++column) {
+        if (raw[pos] == '\\') {
+            pos += 2, ++done, ++column;
+            continue;
+        }
+        const size_t before = pos;
+        if (!DecodeUtf8(raw, pos, c)) ++pos;
+        done += pos - before;
+    }
+    return column;
 }
 
 void TPoFile::CheckAllFound(const std::string& prefix) const {
@@ -225,17 +274,52 @@ void TPoFile::CheckAllFound(const std::string& prefix) const {
                        "): the sources have no text of the context \"" + Items[i].Context + "\"");
 }
 
-std::string TPoFile::Cp1250Text(const TPoEntry& entry, size_t bytes) const {
+std::string TPoFile::HeaderField(const std::string& name) const {
+    const std::string key = name + ":";
+    for (size_t start = 0; start < Header.size();) {
+        size_t end = Header.find('\n', start);
+        if (end == std::string::npos) end = Header.size();
+        const std::string_view line = std::string_view(Header).substr(start, end - start);
+        if (line.substr(0, key.size()) == key) return std::string(Trimmed(line.substr(key.size())));
+        start = end + 1;
+    }
+    return {};
+}
+
+std::string TPoFile::EditionText(const TPoEntry* entry, const std::string& czech, size_t bytes,
+                                 const std::string& context) const {
+    if (!entry) {
+        // The Czech text stands in: in the edition's code page, if it holds its letters.
+        const std::string utf8 = Cp1250ToUtf8(czech);
+        std::string converted;
+        size_t bad = 0;
+        if (!Page->FromUtf8(utf8, converted, &bad)) {
+            char32_t c = 0;
+            DecodeUtf8(utf8, bad, c);
+            RaiseError(FileName + " (" + Code + "): \"" + context +
+                       "\" is untranslated, and its Czech text holds " + DescribeCharacter(c) +
+                       ", which code page " + std::to_string(Page->Number()) +
+                       " cannot hold: translate it");
+        }
+        return converted;
+    }
     std::string converted;
     size_t bad = 0;
-    if (!Utf8ToCp1250(entry.Str, converted, &bad))
-        RaiseError(Where(entry, bad) + ": \"" + entry.Context +
-                   "\" holds a character that cp1250 cannot hold (or bad UTF-8)");
+    if (!Page->FromUtf8(entry->Str, converted, &bad)) {
+        char32_t c = 0;
+        const size_t at = bad;
+        const std::string what = DecodeUtf8(entry->Str, bad, c)
+                                     ? DescribeCharacter(c) + ", which code page " +
+                                           std::to_string(Page->Number()) + " cannot hold"
+                                     : std::string("a byte that is not UTF-8");
+        RaiseError(Where(*entry, at, true) + ": \"" + entry->Context + "\" holds " + what);
+    }
     if (converted.find('\0') != std::string::npos)
-        RaiseError(Where(entry) + ": \"" + entry.Context + "\" holds a zero byte");
+        RaiseError(Where(*entry) + ": \"" + entry->Context + "\" holds a zero byte");
     if (converted.size() > bytes)
-        RaiseError(Where(entry) + ": \"" + entry.Str + "\" is " + std::to_string(converted.size()) +
-                   " bytes; the field holds " + std::to_string(bytes));
+        RaiseError(Where(*entry) + ": \"" + entry->Str + "\" is " +
+                   std::to_string(converted.size()) + " bytes; the field holds " +
+                   std::to_string(bytes));
     return converted;
 }
 

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/CodePage.h"
+
 struct TPoEntry {
     std::string Context;                 // UTF-8, as every text of the file
     std::string Id;                      // the Czech text
@@ -29,22 +31,35 @@ public:
     // only fuzzy), so that the Czech text stays. An entry of the context whose msgid is not
     // the Czech text any more is an error: the file is older than the sources.
     const TPoEntry* Find(const std::string& context, const std::string& czech);
-    // "content/po/de.po:12 (de)": the line of msgstr that holds the text's byte offset.
-    std::string Where(const TPoEntry& entry, size_t offset = 0) const;
+    // "content/po/de.po:12 (de)": the line of msgstr that holds the text's byte offset, with
+    // "content/po/de.po:12:7 (de)" the column (in characters) where that byte stands.
+    std::string Where(const TPoEntry& entry, size_t offset = 0, bool column = false) const;
     // Raises for an entry whose context starts with prefix and that no text of the sources
     // asked for: a text the sources lack.
     void CheckAllFound(const std::string& prefix) const;
-    // The entry's text in the game's code page, within bytes; errors name the PO line.
-    std::string Cp1250Text(const TPoEntry& entry, size_t bytes) const;
+    // The text in the edition's code page, within bytes: the entry's, or the Czech text of the
+    // sources (cp1250) while the entry is nullptr. Errors name the PO line and column, or the
+    // entry to translate.
+    std::string EditionText(const TPoEntry* entry, const std::string& czech, size_t bytes,
+                            const std::string& context) const;
+    // A field of the header ("X-Code-Page"), "" when it has none.
+    std::string HeaderField(const std::string& name) const;
+    // The code page the header declares in X-Code-Page (1250 without one); an unknown one is an
+    // error.
+    const TCodePage& CodePage() const { return *Page; }
 
     const std::string& File() const { return FileName; }
     const std::string& Language() const { return Code; }
     const std::vector<TPoEntry>& Entries() const { return Items; }
 
 private:
+    size_t FileColumn(int line, size_t offset) const;
     std::string FileName;
     std::string Code;
     std::vector<TPoEntry> Items; // the header (msgid "") left out
+    std::string Header;
+    std::string Text; // the file, for the columns of errors
+    const TCodePage* Page = nullptr;
     std::map<std::string, size_t> ByContext;
     std::vector<bool> Found;
 };

@@ -8,6 +8,7 @@
 #include "data/GameTexts.h"
 #include "platform/Text.h"
 #include "platform/TextRender.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
 #include "tools/databuilder/MenuSource.h"
@@ -131,8 +132,8 @@ TFont FontOf(const std::string& face, int size, TFontStyles style) {
     return TFont{.Name = face, .Size = size, .Style = style};
 }
 
-std::string Quoted(const std::string& cp1250) {
-    return "\"" + Cp1250ToUtf8(cp1250) + "\"";
+std::string Quoted(const std::string& text) {
+    return "\"" + TextCodePage().ToUtf8(text) + "\"";
 }
 
 void CheckWidth(const std::string& face, int size, TFontStyles style, const std::string& text,
@@ -269,8 +270,9 @@ void CheckPictureTextFit(const std::string& list, const std::string& picture,
     for (const TPictureTextFit& fit : PictureTextFits) {
         if (list != fit.List || picture != fit.Picture || param != fit.Param) continue;
         std::string text;
-        if (!Utf8ToCp1250(utf8, text))
-            RaiseError(where + ": \"" + utf8 + "\" holds a character that cp1250 cannot hold");
+        if (!TextCodePage().FromUtf8(utf8, text))
+            RaiseError(where + ": \"" + utf8 + "\" holds a character that code page " +
+                       std::to_string(TextCodePage().Number()) + " cannot hold");
         // Points are 4/3 pixels: three times the pixel size in points is four times as wide.
         const int width = (MeasuredWidth(GameFace, 3 * fit.PixelSize, 0, text) + 2) / 4 +
                           fit.LetterSpacing * static_cast<int>(text.size());

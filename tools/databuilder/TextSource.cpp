@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
 #include "tools/databuilder/PoTexts.h"
@@ -20,13 +21,21 @@ size_t CharacterColumn(std::string_view utf8, size_t offset) {
 
 namespace {
 
-// One more line of a table, in cp1250; where names the line in its source.
-void AddLine(std::vector<std::string>& lines, std::string_view utf8, const std::string& where) {
+// One more line of a table, in the code page; where names the line in its source, whereAt
+// the place of a byte of it.
+template <class WhereAt>
+void AddLine(std::vector<std::string>& lines, std::string_view utf8, const TCodePage& page,
+             const std::string& where, WhereAt whereAt) {
     std::string converted;
     size_t bad = 0;
-    if (!Utf8ToCp1250(utf8, converted, &bad))
-        RaiseError(where + ": column " + std::to_string(CharacterColumn(utf8, bad)) +
-                   ": a character that cp1250 cannot hold (or bad UTF-8)");
+    if (!page.FromUtf8(utf8, converted, &bad)) {
+        char32_t c = 0;
+        const size_t at = bad;
+        RaiseError(whereAt(at) + ": the line holds " +
+                   (DecodeUtf8(utf8, bad, c) ? DescribeCharacter(c) + ", which code page " +
+                                                   std::to_string(page.Number()) + " cannot hold"
+                                             : std::string("a byte that is not UTF-8")));
+    }
     if (converted.size() > TextLineBytes)
         RaiseError(where + ": the line is " + std::to_string(converted.size()) +
                    " bytes long; a line holds at most 101");
@@ -54,7 +63,9 @@ TTextSource ParseTextSource(const std::string& text, const std::string& name,
         rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        AddLine(source.Lines, line, file + ":" + std::to_string(lineNumber));
+        const std::string where = file + ":" + std::to_string(lineNumber);
+        AddLine(source.Lines, line, CentralEuropeanCodePage(), where,
+                [&](size_t at) { return where + ":" + std::to_string(CharacterColumn(line, at)); });
     }
     return source;
 }
@@ -72,8 +83,13 @@ void ApplyTextTranslation(std::vector<TTextSource>& tables, TPoFile& po) {
         std::vector<std::string> czech;
         for (const std::string& line : table.Lines)
             czech.push_back(Cp1250ToUtf8(line));
-        const TPoEntry* e = po.Find(TableContext(Cp1250ToUtf8(table.Name)), TableText(czech));
-        if (!e) continue;
+        const std::string context = TableContext(Cp1250ToUtf8(table.Name));
+        const TPoEntry* e = po.Find(context, TableText(czech));
+        if (!e) {
+            for (std::string& line : table.Lines)
+                line = po.EditionText(nullptr, line, TextLineBytes, context);
+            continue;
+        }
         table.Lines.clear();
         table.LineWhere.clear();
         const std::string& text = e->Str;
@@ -81,7 +97,8 @@ void ApplyTextTranslation(std::vector<TTextSource>& tables, TPoFile& po) {
             size_t end = text.find('\n', start);
             if (end == std::string::npos) end = text.size();
             const std::string where = po.Where(*e, start);
-            AddLine(table.Lines, std::string_view(text).substr(start, end - start), where);
+            AddLine(table.Lines, std::string_view(text).substr(start, end - start), po.CodePage(),
+                    where, [&](size_t at) { return po.Where(*e, start + at, true); });
             table.LineWhere.push_back(where);
             start = end + 1;
         }

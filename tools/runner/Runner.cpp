@@ -13,6 +13,7 @@
 #include "platform/Keys.h"
 #include "platform/Mouse.h"
 #include "platform/PictureFile.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Cp1250.h"
 #include "widgets/DXMenu.h"
 
@@ -224,9 +225,9 @@ bool TRunner::Key(const TScriptLine& line, std::string&) {
 }
 
 bool TRunner::Type(const TScriptLine& line, std::string&) {
-    std::string cp1250;
-    if (line.Words.size() != 2 || !Utf8ToCp1250(line.Words[1], cp1250)) return false;
-    for (char ch : cp1250)
+    std::string typed;
+    if (line.Words.size() != 2 || !TextCodePage().FromUtf8(line.Words[1], typed)) return false;
+    for (char ch : typed)
         if (!FForm->Closed()) FForm->FormKeyPress(ch);
     return true;
 }

@@ -1,14 +1,64 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "platform/core/CodePage.h"
 #include "platform/core/Cp1250.h"
 
-TEST(Cp1250, EveryByteSurvivesTheRoundTripThroughUtf8) {
-    for (int b = 1; b < 256; ++b) {
-        const std::string one(1, static_cast<char>(b));
-        std::string back;
-        ASSERT_TRUE(Utf8ToCp1250(Cp1250ToUtf8(one), back)) << b;
-        EXPECT_EQ(back, one) << b;
+TEST(CodePage, EveryByteOfEveryPageSurvivesTheRoundTripThroughUtf8) {
+    for (const int number : {1250, 1251, 1252}) {
+        const TCodePage* page = FindCodePage(number);
+        ASSERT_NE(page, nullptr) << number;
+        EXPECT_EQ(page->Number(), number);
+        std::set<char32_t> seen;
+        for (int b = 1; b < 256; ++b) {
+            const std::string one(1, static_cast<char>(b));
+            std::string back;
+            ASSERT_TRUE(page->FromUtf8(page->ToUtf8(one), back)) << number << " " << b;
+            EXPECT_EQ(back, one) << number << " " << b;
+            // No two bytes for one character, or text would not come back as it was typed.
+            EXPECT_TRUE(seen.insert(page->ToUnicode(one[0])).second) << number << " " << b;
+        }
     }
+    EXPECT_EQ(FindCodePage(1253), nullptr);
+    EXPECT_EQ(&CentralEuropeanCodePage(), FindCodePage(1250));
+}
+
+// Each page holds its own languages' letters and quotes, and refuses the others'.
+TEST(CodePage, HoldsItsLanguagesLettersAndRefusesOthers) {
+    const struct {
+        int Page;
+        const char* Utf8;
+        const char* Bytes;
+    } held[] = {
+        {1250, "Árvíztűrő „Raj”", "\xC1rv\xEDzt\xFBr\xF5 \x84Raj\x94"},
+        {1251, "Рій «ЇҐ» ё", "\xD0\xB3\xE9 \xAB\xAF\xA5\xBB \xB8"},
+        {1252, "Cœur «Ñ» à 98\u00A0%", "C\x9Cur \xAB\xD1\xBB \xE0 98\xA0%"},
+    };
+    for (const auto& c : held) {
+        const TCodePage& page = *FindCodePage(c.Page);
+        std::string bytes;
+        EXPECT_TRUE(page.FromUtf8(c.Utf8, bytes)) << c.Page << " " << c.Utf8;
+        EXPECT_EQ(bytes, c.Bytes) << c.Page;
+        EXPECT_EQ(page.ToUtf8(c.Bytes), c.Utf8) << c.Page;
+    }
+    const struct {
+        int Page;
+        char32_t Lacking;
+    } refused[] = {{1250, U'ñ'}, {1250, U'Ж'}, {1251, U'é'}, {1251, U'č'},
+                   {1252, U'č'}, {1252, U'ő'}, {1252, U'Ж'}};
+    for (const auto& c : refused)
+        EXPECT_FALSE(FindCodePage(c.Page)->FromUnicode(c.Lacking).has_value())
+            << c.Page << " " << static_cast<unsigned>(c.Lacking);
+}
+
+TEST(CodePage, TheEditionsPageIsCentralEuropeanUntilChanged) {
+    EXPECT_EQ(TextCodePage().Number(), 1250);
+    UseTextCodePage(*FindCodePage(1251));
+    EXPECT_EQ(TextCodePage().ToUtf8("\xC6"), "Ж");
+    UseTextCodePage(CentralEuropeanCodePage());
+    EXPECT_EQ(DescribeCharacter(U'č'), "'č' (U+010D)");
+    EXPECT_EQ(DescribeCharacter(U'\x01'), "(U+0001)");
 }
 
 TEST(Cp1250, MapsTheCentralEuropeanLetters) {
