@@ -4,7 +4,7 @@
 #   ./build.sh test   installs what is missing, builds with the sanitizers and runs every test
 #   ./build.sh check  the quick loop: the sanitizer build brought up to date, its unit tests run
 #   ./build.sh web    installs what is missing, builds the browser page into build-web/out
-#   ./build.sh deb    installs what is missing, builds the Debian package into build-deb/
+#   ./build.sh deb    installs what is missing, builds the Debian packages into build-deb/
 #   ./build.sh bench  installs what is missing, builds without tests and runs the benchmarks
 # Settings, from the environment (the usage text lists them too):
 USAGE_SETTINGS="  JOBS=N             parallel build jobs (default: the number of processors)
@@ -29,9 +29,9 @@ PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config fontconfig
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
                xvfb xauth xfonts-base xdotool x11-utils imagemagick file desktop-file-utils
                appstream lintian python3 git gettext clang-format-14)
-# What the Debian package adds: the hardening flags and dpkg-shlibdeps, and the last commit's
-# date for its files.
-DEB_PACKAGES=(dpkg-dev git)
+# What the Debian package adds: dpkg-buildpackage and debhelper, and the test libraries of the
+# headless tests that its build runs (debian/control's Build-Depends, with PLAY_PACKAGES).
+DEB_PACKAGES=(dpkg-dev debhelper libgtest-dev libgmock-dev)
 # What the browser page adds: the compiler, the library sources and the browser of its test, with
 # the setuid sandbox that an ordinary user's Chromium needs where user namespaces are not allowed
 # (a chroot, many containers).

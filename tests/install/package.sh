@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Debian package as a distribution's packager looks at it (the one packaging/build-deb.sh
-# wrote into DEB_BUILD_DIR): its control fields, what it holds, the hardening of its stripped
-# program and the symbols in its -dbgsym package, the font links into the system's font
-# packages (the main menu the same to the pixel as with the bundled copies), and its desktop
-# entry, AppStream metadata and lintian's verdict.
+# The Debian package as a distribution's packager looks at it (the one reproducible.sh left in
+# DEB_BUILD_DIR, built under umask 077): its control fields, what it holds and with which modes,
+# no file stored twice, the hardening of its stripped program and the symbols in its -dbgsym
+# package, the font links into the system's font packages (the main menu the same to the pixel
+# as with the build's own copies), and its desktop entry, AppStream metadata and lintian's
+# verdict on the source and binary packages.
 #   tests/install/package.sh DEB_BUILD_DIR
 # Exit 77: the validators or lintian are missing.
 set -uo pipefail
@@ -28,11 +29,15 @@ has() { grep -qE -- "$2" "$WORK/$1"; }
 lacks() { ! grep -qE -- "$2" "$WORK/$1"; }
 
 DEB=$(ls "$BUILD"/kelvora_*.deb 2>/dev/null | head -n1)
-DBGSYM=$(ls "$BUILD"/kelvora-dbgsym_*.ddeb 2>/dev/null | head -n1)
-[ -n "$DEB" ] && [ -n "$DBGSYM" ] || { echo "FAILED: no kelvora_*.deb and -dbgsym in $BUILD"; exit 1; }
+DBGSYM=$(ls "$BUILD"/kelvora-dbgsym_*.deb 2>/dev/null | head -n1)
+CHANGES=$(ls "$BUILD"/kelvora_*.changes 2>/dev/null | head -n1)
+[ -n "$DEB" ] && [ -n "$DBGSYM" ] && [ -n "$CHANGES" ] ||
+    { echo "FAILED: no kelvora_*.deb, -dbgsym and .changes in $BUILD"; exit 1; }
 echo "package: $(basename "$DEB")"
 dpkg-deb --info "$DEB" >"$WORK/info"
-dpkg-deb --contents "$DEB" | awk '{ print $6 }' >"$WORK/contents"
+dpkg-deb --info "$DBGSYM" >"$WORK/dbgsym-info"
+dpkg-deb --contents "$DEB" >"$WORK/listing"
+awk '{ print $6 }' "$WORK/listing" >"$WORK/contents"
 dpkg-deb -x "$DEB" "$WORK/root"
 dpkg-deb -x "$DBGSYM" "$WORK/dbgsym"
 PROGRAM=$WORK/root/usr/games/kelvora
@@ -41,7 +46,7 @@ check "the package is kelvora" has info '^ Package: kelvora$'
 check "its version is the program's" has info "^ Version: $("$PROGRAM" --version | cut -d' ' -f2)\$"
 check "it is in the games section" has info '^ Section: games$'
 check "the description keeps its semicolon" has info '^ .*new weapons; each mission$'
-check "no homepage is made up" lacks info '^ Homepage:'
+check "it names its homepage" has info '^ Homepage: https://kelvora\.org/$'
 check "the libraries come from dpkg-shlibdeps" has info '^ Depends: .*libsdl2-2\.0-0.*'
 for dep in fontconfig fonts-liberation2 fonts-play fonts-paratype; do
     check "it depends on $dep" has info "^ Depends: (.*, )?$dep(,|\$)"
@@ -60,8 +65,19 @@ the AppStream metadata|share/metainfo/org\.kelvora\.kelvora\.metainfo\.xml
 the manual page|share/man/man6/kelvora\.6\.gz
 the copyright file|share/doc/kelvora/copyright
 the changelog|share/doc/kelvora/changelog\.gz
+the README|share/doc/kelvora/README\.md(\.gz)?
+the runner for replays|libexec/kelvora/runner
 TABLE
+# Whatever the umask of the build: folders and programs rwxr-xr-x, other files rw-r--r--.
+check "every folder is drwxr-xr-x" test -z "$(awk '/^d/ && $1 != "drwxr-xr-x"' "$WORK/listing")"
+check "every file is rw-r--r-- but the two programs" test -z "$(awk '/^-/ && $1 != "-rw-r--r--" &&
+    !($1 == "-rwxr-xr-x" && $6 ~ /\/(games\/kelvora|kelvora\/runner)$/)' "$WORK/listing")"
+check "every file is root's" test -z "$(awk '$2 != "root/root"' "$WORK/listing")"
+check "the README is compressed when long" bash -c "! grep -q 'README\.md\$' '$WORK/contents' ||
+    [ \$(stat -c %s '$ROOT/README.md') -le 4096 ]"
 check "it carries no font of its own" test -z "$(find "$WORK/root" -type f -name '*.[ot]tf')"
+check "no file's bytes are stored twice" test -z \
+    "$(find "$WORK/root" -type f -size +0 -exec sha256sum {} + | cut -d' ' -f1 | sort | uniq -d)"
 check "it names the installed data folder" bash -c "'$PROGRAM' --help | grep -q '/usr/share/kelvora/data'"
 
 # Hardening, read from the program itself.
@@ -75,6 +91,9 @@ check "it is stripped" lacks elf '\.symtab'
 BUILD_ID=$(readelf -n "$PROGRAM" | sed -n 's/.*Build ID: //p')
 check "its symbols are in the -dbgsym package" \
     test -s "$WORK/dbgsym/usr/lib/debug/.build-id/${BUILD_ID:0:2}/${BUILD_ID:2}.debug"
+check "the -dbgsym package names its source" has dbgsym-info '^ Source: kelvora'
+check "the -dbgsym package's documentation is the package's" \
+    test "$(readlink "$WORK/dbgsym/usr/share/doc/kelvora-dbgsym")" = kelvora
 
 # The font links resolve into the font packages, once the package's folder sits under /.
 mkdir -p "$WORK/root/usr/share/fonts"
@@ -84,17 +103,18 @@ for font in Font.ttf:fonts-play PTSansNarrow-Bold.ttf:fonts-paratype; do
     check "${font%%:*} links into ${font#*:}" bash -c \
         "[ -L '$link' ] && dpkg-query -S \"\$(readlink -f '$link' | sed 's|^$WORK/root||')\" | grep -q '^${font#*:}:'"
 done
-# The main menu drawn by the runner from the package's data and from the build's own copies.
+# The main menu drawn by the package's runner from the package's data and from the build's own
+# data folder, which holds copies of the fonts.
 menu() { # DATA_DIR PICTURE
     local dir=$WORK/run-$(basename "$2" .png)
     mkdir -p "$dir"
-    cp "$BUILD/out/runner" "$dir/"
+    cp "$WORK/root/usr/libexec/kelvora/runner" "$dir/"
     cp -rL "$1" "$dir/data"
     printf 'wait 120\nmouse 600 80\nwait 2\nshot %s\n' "$2" >"$dir/menu.txt"
     (cd "$dir" && ./runner menu.txt >"$dir/out.txt" 2>&1) || cat "$dir/out.txt"
 }
 menu "$WORK/root/usr/share/kelvora/data" "$WORK/system-fonts.png"
-menu "$BUILD/out/data" "$WORK/bundled-fonts.png"
+menu "$BUILD/out-data" "$WORK/bundled-fonts.png"
 check "the main menu is the same with the system's fonts" cmp "$WORK/system-fonts.png" "$WORK/bundled-fonts.png"
 
 # Metadata.
@@ -119,16 +139,16 @@ zcat "$WORK/root/usr/share/man/man6/kelvora.6.gz" >"$WORK/man"
 for section in FILES ENVIRONMENT 'EXIT STATUS' KEYS; do
     check "the manual page has $section" has man "^\.SH $section\$"
 done
-for name in F12 XDG_CONFIG_HOME XDG_PICTURES_DIR SDL_VIDEODRIVER; do
+for name in F12 XDG_CONFIG_HOME XDG_PICTURES_DIR 'user\\?-dirs\.dirs' SDL_VIDEODRIVER; do
     check "the manual page names $name" has man "$name"
 done
 
-# lintian, with the pedantic and informational tags too: every tag it still shows is explained
-# in the README or docs/.
-lintian --pedantic --display-info --info --tag-display-limit 0 "$DEB" >"$WORK/lintian" 2>&1
+# lintian on the .changes (the source package and both binary packages), with the pedantic and
+# informational tags too: every tag it still shows is explained in docs/development.md.
+lintian --pedantic --display-info --info --tag-display-limit 0 "$CHANGES" >"$WORK/lintian" 2>&1
 grep -E '^[EWIPX]: ' "$WORK/lintian" | sort -u
 for tag in $(sed -nE 's/^[EWIPX]: kelvora[^:]*: ([a-z0-9.+-]+).*/\1/p' "$WORK/lintian" | sort -u); do
-    check "lintian's $tag is explained in the documents" grep -q -- "$tag" "$ROOT/README.md" "$ROOT"/docs/*.md
+    check "lintian's $tag is explained in docs/development.md" grep -q -- "$tag" "$ROOT/docs/development.md"
 done
 check "lintian finds no errors or warnings" bash -c "! grep -qE '^[EW]: ' '$WORK/lintian'"
 exit "$FAILED"

@@ -14,9 +14,10 @@ require_git_checkout "$ROOT"
 cd "$ROOT" || exit 1
 
 # Commands that a listed tool runs itself, which no script names: xvfb-run starts Xvfb and
-# writes its cookie with xauth; cpack's Debian generator asks dpkg-shlibdeps for the libraries
-# and strips with objcopy; emcc runs on node and python3; apt-get source unpacks with dpkg-source.
-IMPLIED=(xauth Xvfb mcookie dpkg-shlibdeps objcopy strip node python3 dpkg-source)
+# writes its cookie with xauth; dpkg-buildpackage packs the source with dpkg-source and
+# debhelper asks dpkg-shlibdeps for the libraries and strips with objcopy, strip and dwz; emcc
+# runs on node and python3; apt-get source unpacks with dpkg-source.
+IMPLIED=(xauth Xvfb mcookie dpkg-shlibdeps objcopy strip dwz node python3 dpkg-source)
 # Words in command position that are not commands here: the programs the build itself makes,
 # and awk's print in a double-quoted awk program.
 NOT_COMMANDS=(kelvora runner datatool databuilder print)
@@ -24,8 +25,8 @@ NOT_COMMANDS=(kelvora runner datatool databuilder print)
 # user is not root and sudo is there), so no list needs them.
 OPTIONAL=(sudo)
 
-# The scripts: every tracked shell script, build.sh, CI's entry and the browser test's driver.
-mapfile -t SCRIPTS < <(git ls-files '*.sh' build.sh .ci/run)
+# The scripts: every tracked shell script, build.sh, CI's entry and the Debian package's own.
+mapfile -t SCRIPTS < <(git ls-files '*.sh' build.sh .ci/run debian/link-duplicates debian/tests/replay)
 
 # The first word of each simple command: at the start of a line or after ; | & ( { ` $( and
 # after the words that run the rest of the line (exec, env, sudo, xvfb-run, timeout, ...).
