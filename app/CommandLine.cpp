@@ -72,8 +72,8 @@ std::vector<TCommandOption> ProgramOptions(TStartOptions& start) {
          }},
         {"scale", "N|auto", "window 1 to 6 times the picture, or the most that fits", SetScale},
         {"lang", "CODE",
-         "play in the language CODE: cs (Czech, the default), en, de, pl, sk, or another "
-         "folder of the data",
+         "play in the language CODE: cs (Czech, the default), en, de, es, fr, hu, it, pl, pt, "
+         "ru, sk, uk, or another folder of the data",
          [&start](const char* value) {
              start.Language = value;
              return TOptionOutcome{};

@@ -85,6 +85,125 @@ var PageTexts = {
     version: 'Version',
     walk: 'Gehen',
     fire: 'Feuer'
+  },
+  fr: {
+    name: 'Français',
+    title: 'Kelvora',
+    language: 'Langue',
+    soundOn: 'Son\u00a0: activé',
+    soundOff: 'Son\u00a0: coupé',
+    fullScreen: 'Plein écran',
+    leaveFullScreen: 'Quitter le plein écran',
+    help: 'Souris\u00a0: menus et armurerie · flèches ou H J K L\u00a0: marche · Z ou Espace\u00a0: tir · ' +
+          'Alt+Entrée\u00a0: plein écran · Échap\u00a0: quitter',
+    loading: 'Chargement…',
+    again: 'Appuyez sur une touche pour une nouvelle partie',
+    failed: 'Le jeu n\u2019a pas pu démarrer',
+    version: 'version',
+    walk: 'Marche',
+    fire: 'Tir'
+  },
+  es: {
+    name: 'Español',
+    title: 'Kelvora',
+    language: 'Idioma',
+    soundOn: 'Sonido: activado',
+    soundOff: 'Sonido: desactivado',
+    fullScreen: 'Pantalla completa',
+    leaveFullScreen: 'Salir de pantalla completa',
+    help: 'Ratón: menús y armería · flechas o H J K L: andar · Z o Espacio: disparar · ' +
+          'Alt+Intro: pantalla completa · Esc: salir',
+    loading: 'Cargando…',
+    again: 'Pulse una tecla para una nueva partida',
+    failed: 'No se ha podido iniciar el juego',
+    version: 'versión',
+    walk: 'Andar',
+    fire: 'Disparo'
+  },
+  it: {
+    name: 'Italiano',
+    title: 'Kelvora',
+    language: 'Lingua',
+    soundOn: 'Audio: attivo',
+    soundOff: 'Audio: disattivato',
+    fullScreen: 'Schermo intero',
+    leaveFullScreen: 'Esci da schermo intero',
+    help: 'Mouse: menu e armeria · frecce o H J K L: movimento · Z o Spazio: fuoco · ' +
+          'Alt+Invio: schermo intero · Esc: esci',
+    loading: 'Caricamento…',
+    again: 'Premete un tasto per una nuova partita',
+    failed: 'Impossibile avviare il gioco',
+    version: 'versione',
+    walk: 'Movimento',
+    fire: 'Fuoco'
+  },
+  pt: {
+    name: 'Português do Brasil',
+    title: 'Kelvora',
+    language: 'Idioma',
+    soundOn: 'Som: ligado',
+    soundOff: 'Som: desligado',
+    fullScreen: 'Tela cheia',
+    leaveFullScreen: 'Sair da tela cheia',
+    help: 'Mouse: menus e arsenal · setas ou H J K L: andar · Z ou Espaço: atirar · ' +
+          'Alt+Enter: tela cheia · Esc: sair',
+    loading: 'Carregando…',
+    again: 'Pressione uma tecla para um novo jogo',
+    failed: 'Não foi possível iniciar o jogo',
+    version: 'versão',
+    walk: 'Andar',
+    fire: 'Tiro'
+  },
+  ru: {
+    name: 'Русский',
+    title: 'Kelvora',
+    language: 'Язык',
+    soundOn: 'Звук: включён',
+    soundOff: 'Звук: выключен',
+    fullScreen: 'Полный экран',
+    leaveFullScreen: 'Выйти из полного экрана',
+    help: 'Мышь: меню и оружейная · стрелки или H J K L: движение · Z или пробел: огонь · ' +
+          'Alt+Enter: полный экран · Esc: выход',
+    loading: 'Загрузка…',
+    again: 'Нажмите любую клавишу, чтобы начать новую игру',
+    failed: 'Не удалось запустить игру',
+    version: 'версия',
+    walk: 'Движение',
+    fire: 'Огонь'
+  },
+  uk: {
+    name: 'Українська',
+    title: 'Kelvora',
+    language: 'Мова',
+    soundOn: 'Звук: увімкнено',
+    soundOff: 'Звук: вимкнено',
+    fullScreen: 'Повний екран',
+    leaveFullScreen: 'Вийти з повного екрана',
+    help: 'Миша: меню та зброярня · стрілки або H J K L: рух · Z або пробіл: вогонь · ' +
+          'Alt+Enter: повний екран · Esc: вихід',
+    loading: 'Завантаження…',
+    again: 'Натисніть будь-яку клавішу, щоб почати нову гру',
+    failed: 'Не вдалося запустити гру',
+    version: 'версія',
+    walk: 'Рух',
+    fire: 'Вогонь'
+  },
+  hu: {
+    name: 'Magyar',
+    title: 'Kelvora',
+    language: 'Nyelv',
+    soundOn: 'Hang: be',
+    soundOff: 'Hang: ki',
+    fullScreen: 'Teljes képernyő',
+    leaveFullScreen: 'Kilépés a teljes képernyőből',
+    help: 'Egér: menük és fegyvertár · nyilak vagy H J K L: mozgás · Z vagy szóköz: tűz · ' +
+          'Alt+Enter: teljes képernyő · Esc: kilépés',
+    loading: 'Betöltés…',
+    again: 'Új játékhoz nyomjon meg egy billentyűt',
+    failed: 'A játékot nem sikerült elindítani',
+    version: 'verzió',
+    walk: 'Mozgás',
+    fire: 'Tűz'
   }
 };
 
