@@ -17,7 +17,7 @@ std::vector<std::string> ReadNames(const Table& table, Name name, Context contex
     std::map<std::string, std::string> translated;
     for (size_t row = 0; row < table.size(); ++row) {
         const std::string czech = name(table[row]);
-        if (!translated.count(czech)) {
+        if (!translated.contains(czech)) {
             const TPoEntry* e = po.Find(context(row), Cp1250ToUtf8(czech));
             translated[czech] = po.EditionText(e, czech, bytes, context(row));
             if (e) origins.ByName[translated[czech]] = po.Where(*e);

@@ -160,7 +160,7 @@ public:
             }
         }
         if (!FHaveTextName) RaiseError(FFile + ": TextName missing");
-        if (FSections.count("tiles") == 0) RaiseError(FFile + ": the tiles section is missing");
+        if (!FSections.contains("tiles")) RaiseError(FFile + ": the tiles section is missing");
         return FMap;
     }
 
@@ -310,15 +310,15 @@ std::string FormatMapSource(const TMapSource& map) {
     std::set<char> taken;
     for (int t : used)
         for (const auto& e : DefaultLegend)
-            if (t >= e.Range.First && t <= e.Range.Last && !taken.count(e.Symbol)) {
+            if (t >= e.Range.First && t <= e.Range.Last && !taken.contains(e.Symbol)) {
                 symbolOf[t] = e.Symbol;
                 taken.insert(e.Symbol);
                 break;
             }
     for (int t : used) {
-        if (symbolOf.count(t)) continue;
+        if (symbolOf.contains(t)) continue;
         for (char c : SymbolPool)
-            if (!taken.count(c)) {
+            if (!taken.contains(c)) {
                 symbolOf[t] = c;
                 taken.insert(c);
                 break;

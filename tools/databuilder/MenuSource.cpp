@@ -98,12 +98,15 @@ TValue ReadField(const TField& f, const toml::node& node, const std::string& whe
 template <size_t N>
 void CheckFieldKeys(const toml::table& t, const TField (&fields)[N],
                     std::initializer_list<const char*> extra, const std::string& where) {
-    for (const auto& [key, value] : t) {
+    for (const auto& entry : t) {
+        // A name, not a structured binding: clang 14, which the static analysis runs on, cannot
+        // capture a binding in a lambda.
+        const std::string_view key = entry.first.str();
         bool known =
             std::any_of(std::begin(fields), std::end(fields),
-                        [&](const TField& f) { return key.str() == f.Key; }) ||
-            std::any_of(extra.begin(), extra.end(), [&](const char* e) { return key.str() == e; });
-        if (!known) RaiseError(where + ": unknown field '" + std::string(key.str()) + "'");
+                        [&](const TField& f) { return key == f.Key; }) ||
+            std::any_of(extra.begin(), extra.end(), [&](const char* e) { return key == e; });
+        if (!known) RaiseError(where + ": unknown field '" + std::string(key) + "'");
     }
 }
 

@@ -255,7 +255,7 @@ void ApplyTranslation(TManifest& m, const std::string& list, const fs::path& fol
             TextParams(ReadTextFile((folder / e.Svg).string(), e.Where));
         const std::string name = Cp1250ToUtf8(e.Name);
         for (auto& [key, value] : e.Params) {
-            if (!texts.count(key)) continue;
+            if (!texts.contains(key)) continue;
             if (const TPoEntry* t = po.Find(PictureContext(list, name, key), value)) {
                 CheckPictureTextFit(list, name, key, t->Str, po.Where(*t));
                 value = t->Str;

@@ -90,9 +90,11 @@ void ExtractPictures(const fs::path& folder, const std::string& shown,
             const std::string name = picture->get("name")->value_or(std::string());
             const std::string svg =
                 (folder / picture->get("svg")->value_or(std::string())).string();
-            const std::set<std::string> texts = TextParams(ReadTextFile(svg, file));
+            // The picture's file is read, and the list file that names it is where it is named.
+            const std::set<std::string> texts =
+                TextParams(ReadTextFile(svg, file)); // NOLINT(readability-suspicious-call-argument)
             for (const auto& [key, value] : *params)
-                if (texts.count(std::string(key.str())))
+                if (texts.contains(std::string(key.str())))
                     Add(entries, PictureContext(list, name, std::string(key.str())),
                         value.value_or(std::string()),
                         shown + "/" + fs::path(file).filename().string() + ":" + LineOf(value),

@@ -1,6 +1,7 @@
 #include "tools/databuilder/Template.h"
 
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/Errors.h"
@@ -79,7 +80,7 @@ std::string ExpandTemplate(const std::string& text,
             double lo = 0, hi = 0;
             if (parts.size() != 2 || !ParseNumber(parts[0], lo) || !ParseNumber(parts[1], hi))
                 RaiseError(source + ": ${" + token + "} needs two numbers");
-            bool whole = lo == static_cast<long>(lo) && hi == static_cast<long>(hi) && hi >= lo;
+            bool whole = std::trunc(lo) == lo && std::trunc(hi) == hi && hi >= lo;
             if (whole) {
                 auto span = static_cast<uint32_t>(hi - lo + 1);
                 out +=

@@ -158,6 +158,7 @@ void DumpItem(const std::string& file, const std::string& name, std::ostream& ou
         list.LoadFromFile(file);
         const TStr& table = *FindItem(list, file, name)->Strings;
         std::vector<std::string> lines;
+        lines.reserve(static_cast<size_t>(table.Count));
         for (int32_t i = 0; i < table.Count; ++i)
             lines.push_back(table.Line(i));
         out << FormatTextSource(lines);
