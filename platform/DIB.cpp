@@ -88,7 +88,8 @@ void TDIB::CopyFromSurface(const TSurface& source, const TRect& sourceRect, cons
 
 void TDIB::CopyFrom(const TDIB& source, const TRect& sourceRect, const TRect& destRect) {
     if (&source == this) {
-        const TDIB copy = source;
+        // The copy is the point: drawing into this picture would change the source as it is read.
+        const TDIB copy = source; // NOLINT(performance-unnecessary-copy-initialization)
         CopyFrom(copy, sourceRect, destRect);
         return;
     }

@@ -233,8 +233,8 @@ bool EncodeJpegInto(const TRgbaImage& image, int quality, const std::vector<uint
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        auto row = const_cast<JSAMPROW>(rgb.data() +
-                                        static_cast<size_t>(info.next_scanline) * image.Width * 3);
+        auto* row = const_cast<JSAMPROW>(rgb.data() +
+                                         static_cast<size_t>(info.next_scanline) * image.Width * 3);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);

@@ -18,7 +18,7 @@ TFileRead ReadRegularFile(const std::string& fileName, size_t maxBytes,
 
 // Whole file; "Cannot open file %s" when it is missing, not a regular file or cannot be read,
 // "File %s is larger than 256 MB" beyond MaxDataFileBytes.
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
+std::vector<uint8_t> ReadWholeFile(const std::string& dataName);
 // Runs read, the parsing of a data file's bytes; an error it raises is marked as one of that file
 // (named as ReadWholeFile opens it) and, when it knows no byte of its own, of the byte at() gives.
 void ReadingFile(const std::string& dataName, const std::function<void()>& read,

@@ -22,11 +22,13 @@ std::string UsageText(const std::string& program, const std::vector<TCommandOpti
 TCommandLineResult ParseCommandLine(int argc, const char* const* argv, const std::string& program,
                                     const std::vector<TCommandOption>& options) {
     std::vector<option> table;
+    table.reserve(options.size() + 1);
     for (const TCommandOption& o : options)
         table.push_back({o.Name, o.Argument ? required_argument : no_argument, nullptr, 0});
     table.push_back({nullptr, 0, nullptr, 0});
     // getopt_long reorders its array: it works on a copy, so the caller's stays as it was.
     std::vector<char*> args;
+    args.reserve(static_cast<size_t>(argc) + 1);
     for (int i = 0; i < argc; ++i)
         args.push_back(const_cast<char*>(argv[i]));
     args.push_back(nullptr);
