@@ -123,7 +123,7 @@ void TF::DrawOverlays() {
     const auto line = [this](TGameText label, long long figure) -> const std::string& {
         FOverlayLine.assign(GameText(label));
         char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, figure).ptr;
+        char* const end = std::to_chars(digits, digits + sizeof digits, figure).ptr;
         FOverlayLine.append(digits, end);
         return FOverlayLine;
     };

@@ -79,8 +79,8 @@ const std::string& GameText(TGameText id) {
 }
 
 const TGameTextEntry* FindGameText(std::string_view key) {
-    auto found = std::find_if(GameTextEntries.begin(), GameTextEntries.end(),
-                              [&](const TGameTextEntry& e) { return key == e.Key; });
+    const auto* found = std::find_if(GameTextEntries.begin(), GameTextEntries.end(),
+                                     [&](const TGameTextEntry& e) { return key == e.Key; });
     return found == GameTextEntries.end() ? nullptr : &*found;
 }
 

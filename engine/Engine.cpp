@@ -79,8 +79,7 @@ void TEngine::RemoveActor(TActor* actor) {
                 }
     }
     if (slot < 0) return; // not in the table (already removed)
-    std::memmove(&FActors[slot], &FActors[slot + 1],
-                 sizeof(TActor*) * static_cast<size_t>(FActorCount - slot - 1));
+    std::copy(&FActors[slot + 1], &FActors[FActorCount], &FActors[slot]);
     --FActorCount;
     FActors[FActorCount] = nullptr;
     if (FInPass) {

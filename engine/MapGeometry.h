@@ -15,5 +15,5 @@ constexpr bool OnMap(int x, int y) {
 
 // The byte of cell (x, y) in a layer; the cell must be on the map.
 constexpr size_t CellOffset(int x, int y) {
-    return static_cast<size_t>((x - 1) * MapSize + (y - 1));
+    return static_cast<size_t>(x - 1) * MapSize + static_cast<size_t>(y - 1);
 }

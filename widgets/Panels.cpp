@@ -156,8 +156,8 @@ void TDXEdit::Draw() {
     if (Editing) {
         canvas.Font.Color = RGB(255, 255, 255);
         canvas.TransparentBackground = true;
-        const size_t before =
-            static_cast<size_t>(std::clamp<int32_t>(CaretPos - 1, 0, Text.size()));
+        const size_t before = static_cast<size_t>(
+            std::clamp<int32_t>(CaretPos - 1, 0, static_cast<int32_t>(Text.size())));
         canvas.TextOut(x + canvas.TextWidth(std::string_view(Text).substr(0, before)), y + 3, "_");
         canvas.Font.Color = EditColor;
     }
