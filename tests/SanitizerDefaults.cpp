@@ -1,5 +1,6 @@
 // Leak reports from caches that system libraries keep for the life of the process are not ours.
-extern "C" const char* __lsan_default_suppressions() {
+// The name is the sanitizer runtime's hook, reserved for it.
+extern "C" const char* __lsan_default_suppressions() { // NOLINT(bugprone-reserved-identifier)
     return "leak:libfontconfig\n"
            "leak:libfreetype\n"
            "leak:libSDL2\n"

@@ -38,6 +38,7 @@ constexpr int ItemCount = 1000;
 
 std::vector<std::string> Names() {
     std::vector<std::string> names;
+    names.reserve(ItemCount);
     for (int i = 0; i < ItemCount; ++i)
         names.push_back("item" + std::to_string(i));
     return names;
@@ -52,7 +53,7 @@ const TScratchDir& BenchFolder() {
 template <class TList> std::string WriteFile(const char* file, void (*fill)(TList&)) {
     TList list;
     fill(list);
-    const std::string path = BenchFolder().File(file);
+    std::string path = BenchFolder().File(file);
     list.SaveToFile(path, "BENCH");
     return path;
 }

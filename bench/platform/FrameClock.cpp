@@ -56,10 +56,11 @@ template <typename F> F Next(const char* name) {
 
 } // namespace
 
-extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects,
+                                            int numrects) {
     static auto next =
         Next<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
-    const int result = next(window, rects, count);
+    const int result = next(window, rects, numrects);
     Presented(window);
     return result;
 }

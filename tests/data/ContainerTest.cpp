@@ -131,7 +131,7 @@ TEST(Container, ErrorsKeepWhatWasReadBefore) {
 }
 
 TEST(Container, HeaderAndRootErrors) {
-    const auto file = [](std::function<void(TBytes&)> make) {
+    const auto file = [](const std::function<void(TBytes&)>& make) {
         TBytes f;
         make(f);
         return f;

@@ -109,9 +109,9 @@ TEST_F(EngineTest, RemovalDuringAPassCallsEveryOtherActorOnce) {
         SCOPED_TRACE(c.Name);
         TEngine& engine = MakeEngine();
         std::array<int, 9> calls{};
-        std::vector<TProbe*> probes;
-        for (int i = 0; i < 8; ++i)
-            probes.push_back(new TProbe(&engine, &calls[i]));
+        std::vector<TProbe*> probes(8);
+        for (size_t i = 0; i < probes.size(); ++i)
+            probes[i] = new TProbe(&engine, &calls[i]);
         probes[c.Remover]->Remove = probes[c.Removed];
         probes[6]->Spawn = &calls[8];
         TProbe::Released = 0;

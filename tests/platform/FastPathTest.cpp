@@ -192,8 +192,11 @@ TEST(Bitmap, DrawsEveryPixelAsTheTwentyFourBitCompareDecides) {
                 for (int x = 0; x < 256; ++x) {
                     const uint32_t p = dib.Pixel(x, y);
                     if (c.Transparent && p == key) continue;
+                    const auto channel = [p](int shift) {
+                        return static_cast<int>((p >> shift) & 0xFF);
+                    };
                     want.SetPixel(at.X + x, at.Y + y,
-                                  ColorToRGB565(RGB(p >> 16, (p >> 8) & 0xFF, p & 0xFF)));
+                                  ColorToRGB565(RGB(channel(16), channel(8), channel(0))));
                 }
             TSurface dest = FilledSurface(300, 280, Back);
             dib.DrawOn(dest, at.X, at.Y);

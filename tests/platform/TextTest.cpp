@@ -211,6 +211,6 @@ TEST_F(Text, CentredTextIsCentredInTheRectangle) {
         for (int x = 0; x < 300; ++x)
             if (s.Pixel(x, y) != 0) left = std::min(left, x), right = std::max(right, x);
     const int width = canvas.TextWidth(text);
-    EXPECT_NEAR(left, 50 + (200 - width) / 2, 2);
+    EXPECT_NEAR(left, 50 + (200 - width) / 2.0, 2);
     EXPECT_NEAR((left + right) / 2.0, 150, 3);
 }

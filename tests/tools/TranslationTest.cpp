@@ -165,6 +165,7 @@ TEST_F(Translation, TextsWiderThanTheirRoomNameTheFileAndTheField) {
 // The Czech texts are compiled in: they and the catalogue's names pass the same measure.
 TEST_F(Translation, CzechProgramTextsAndCatalogueNamesFit) {
     std::vector<std::string> names;
+    names.reserve(std::size(WeaponTable) + std::size(ArmorTable));
     for (const TWeapon& w : WeaponTable)
         names.push_back(WeaponName(w));
     for (const TArmor& a : ArmorTable)
@@ -482,6 +483,7 @@ TEST_F(Translation, TheTemplateHoldsEveryTextOfTheSources) {
     for (int32_t i = 0; i < tables.Items->Count(); ++i) {
         const TTextCollectionItem* table = tables.Items->Item(i);
         std::vector<std::string> lines;
+        lines.reserve(static_cast<size_t>(table->Strings->Count));
         for (int32_t l = 0; l < table->Strings->Count; ++l)
             lines.push_back(Cp1250ToUtf8(table->Strings->Line(l)));
         ++texts;
