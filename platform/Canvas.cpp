@@ -130,10 +130,7 @@ void FillPolygon(TSurface& dest, std::span<const TPoint> points, uint16_t color)
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
     const TDrawScope scope(*FSurface, [&] {
-        TDrawOp op(TDrawKind::Text, {x, y, Font.Size, Font.Color, Font.Style, TransparentBackground,
-                                     static_cast<int32_t>(Brush.Style), Brush.Color});
-        op.Text = text;
-        op.FontName = Font.Name;
+        TDrawOp op{DrawOps::TText{x, y, std::string(text), Font, Brush, TransparentBackground}};
         // Its pixels are found only when the list needs them: most frames repeat their texts.
         op.BoxKnown = false;
         // The glyphs' edges blend with what is below.
@@ -183,9 +180,7 @@ void TCanvas::DrawTextCentered(std::string_view text, const TRect& rect) {
 void TCanvas::Polygon(std::span<const TPoint> points) {
     if (points.empty()) return;
     const TDrawScope scope(*FSurface, [&] {
-        TDrawOp op(TDrawKind::Polygon,
-                   {Pen.Color, Pen.Width, static_cast<int32_t>(Brush.Style), Brush.Color});
-        op.Points.assign(points.begin(), points.end());
+        TDrawOp op{DrawOps::TPolygon{{points.begin(), points.end()}, Pen, Brush}};
         op.Box = PolygonBounds(points, Pen.Width);
         return op;
     });

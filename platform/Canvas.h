@@ -8,25 +8,6 @@
 #include "platform/DIB.h"
 #include "platform/Types.h"
 
-struct TFont {
-    std::string Name = "Arial";
-    int Size = 8; // points, turned into pixels as a 96-dpi canvas does
-    TColor Color = 0;
-    TFontStyles Style = 0;
-    friend bool operator==(const TFont&, const TFont&) = default;
-};
-
-struct TPen {
-    TColor Color = 0;
-    int Width = 1;
-};
-
-enum class TBrushStyle { bsSolid, bsClear };
-struct TBrush {
-    TColor Color = RGB(255, 255, 255);
-    TBrushStyle Style = TBrushStyle::bsSolid;
-};
-
 class TCanvas {
 public:
     explicit TCanvas(TSurface& surface) : FSurface(&surface) {}

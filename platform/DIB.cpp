@@ -115,10 +115,8 @@ void TDIB::DrawOn(TSurface& dest, int x, int y) const {
     const int64_t bottom = std::min<int64_t>(int64_t{y} + FHeight, clip.Bottom);
     if (left >= right || top >= bottom) return;
     const TDrawScope scope(dest, [&] {
-        TDrawOp op(TDrawKind::Bitmap, {x, y, Transparent, TransparentColor});
-        op.Source = this;
+        TDrawOp op{DrawOps::TBitmap{this, FTag.Id(), Transparent, TransparentColor, x, y}};
         op.Tag = &FTag;
-        op.SourceId = FTag.Id();
         op.Box = Bounds(x, y, FWidth, FHeight);
         return op;
     });

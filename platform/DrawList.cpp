@@ -1,11 +1,9 @@
 #include "platform/DrawList.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 #include <utility>
 
 #include "platform/Canvas.h"
@@ -63,45 +61,66 @@ void TSourceTag::Renew() {
     FId = NewSourceId();
 }
 
-TDrawOp::TDrawOp(TDrawKind kind, std::initializer_list<int32_t> values) : Kind(kind) {
-    std::copy_n(values.begin(), std::min(values.size(), Values.size()), Values.begin());
-}
-
 namespace {
 
 uint64_t Mix(uint64_t hash, uint64_t value) {
     return (hash ^ value) * 0x100000001B3ULL;
 }
 
-uint64_t MixBytes(uint64_t hash, std::string_view bytes) {
-    for (const char c : bytes)
+uint64_t Mix(uint64_t hash, int32_t a, int32_t b) {
+    return Mix(hash, uint64_t{static_cast<uint32_t>(a)} << 32 | static_cast<uint32_t>(b));
+}
+
+uint64_t Mix(uint64_t hash, const TRect& r) {
+    return Mix(Mix(hash, r.Left, r.Top), r.Right, r.Bottom);
+}
+
+uint64_t Mix(uint64_t hash, const DrawOps::TPictureSource& s) {
+    return Mix(Mix(hash, s.PictureId), s.PictureVersion);
+}
+
+// Where each kind draws and from what: enough to tell most calls apart.
+uint64_t MixInputs(uint64_t hash, const DrawOps::TPicture& op) {
+    return Mix(Mix(hash, op.Source), op.X, op.Y);
+}
+uint64_t MixInputs(uint64_t hash, const DrawOps::TStretchPicture& op) {
+    return Mix(Mix(hash, op.Source), op.Rect);
+}
+uint64_t MixInputs(uint64_t hash, const DrawOps::TStretchWholePicture& op) {
+    return Mix(Mix(hash, op.Source), op.Rect);
+}
+uint64_t MixInputs(uint64_t hash, const DrawOps::TRotatedPicture& op) {
+    return Mix(Mix(Mix(hash, op.Source), op.X, op.Y), op.Angle, op.Pattern);
+}
+uint64_t MixInputs(uint64_t hash, const DrawOps::TBitmap& op) {
+    return Mix(Mix(hash, op.BitmapId), op.X, op.Y);
+}
+uint64_t MixInputs(uint64_t hash, const DrawOps::TFill& op) {
+    return Mix(hash, static_cast<uint32_t>(op.Color));
+}
+uint64_t MixInputs(uint64_t hash, const DrawOps::TFillRect& op) {
+    return Mix(Mix(hash, op.Rect), static_cast<uint32_t>(op.Color));
+}
+uint64_t MixInputs(uint64_t hash, const DrawOps::TFillAdd& op) {
+    return Mix(Mix(hash, op.Rect), static_cast<uint32_t>(op.Color));
+}
+uint64_t MixInputs(uint64_t hash, const DrawOps::TText& op) {
+    hash = Mix(hash, op.X, op.Y);
+    for (const char c : op.Text)
         hash = Mix(hash, static_cast<uint8_t>(c));
-    return Mix(hash, bytes.size());
+    return Mix(hash, op.Text.size());
+}
+uint64_t MixInputs(uint64_t hash, const DrawOps::TPolygon& op) {
+    for (const TPoint& p : op.Points)
+        hash = Mix(hash, p.X, p.Y);
+    return Mix(hash, op.Points.size());
 }
 
 } // namespace
 
 uint64_t TDrawOp::ComputeHash() const {
-    uint64_t hash = Mix(0xCBF29CE484222325ULL, static_cast<uint64_t>(Kind));
-    hash = Mix(Mix(hash, SourceId), SourceVersion);
-    // The values two at a time.
-    for (size_t i = 0; i + 1 < Values.size(); i += 2)
-        hash = Mix(hash, uint64_t{static_cast<uint32_t>(Values[i])} << 32 |
-                             static_cast<uint32_t>(Values[i + 1]));
-    if (Kind == TDrawKind::RotatedPicture)
-        for (const double c : Centre)
-            hash = Mix(hash, std::bit_cast<uint64_t>(c));
-    if (!Text.empty() || !FontName.empty()) hash = MixBytes(MixBytes(hash, Text), FontName);
-    for (const TPoint& p : Points)
-        hash = Mix(hash, uint64_t{static_cast<uint32_t>(p.X)} << 32 | static_cast<uint32_t>(p.Y));
-    return hash;
-}
-
-bool TDrawOp::operator==(const TDrawOp& other) const {
-    return Hash == other.Hash && Kind == other.Kind && SourceId == other.SourceId &&
-           SourceVersion == other.SourceVersion && Values == other.Values &&
-           Centre == other.Centre && Text == other.Text && FontName == other.FontName &&
-           Points == other.Points;
+    const uint64_t hash = Mix(0xCBF29CE484222325ULL, Call.index());
+    return std::visit([&](const auto& op) { return MixInputs(hash, op); }, Call);
 }
 
 TDrawList::TDrawList(TSurface& surface) : FSurface(surface) {
@@ -231,12 +250,11 @@ constexpr int FruitlessLooks = 4;
 namespace {
 
 // A canvas set up as it was for a text operation.
-TCanvas TextCanvas(const TDrawOp& op, TSurface& surface) {
-    const auto& v = op.Values;
+TCanvas TextCanvas(const DrawOps::TText& op, TSurface& surface) {
     TCanvas canvas(surface);
-    canvas.Font = TFont{op.FontName, v[2], v[3], static_cast<TFontStyles>(v[4])};
-    canvas.TransparentBackground = v[5] != 0;
-    canvas.Brush = TBrush{v[7], static_cast<TBrushStyle>(v[6])};
+    canvas.Font = op.Font;
+    canvas.TransparentBackground = op.TransparentBackground;
+    canvas.Brush = op.Brush;
     return canvas;
 }
 
@@ -244,8 +262,9 @@ TCanvas TextCanvas(const TDrawOp& op, TSurface& surface) {
 
 const TRect& TDrawList::BoxOf(TDrawOp& op) {
     if (!op.BoxKnown) {
-        const auto& v = op.Values;
-        op.Box = TextCanvas(op, FSurface).TextBounds(v[0], v[1], op.Text);
+        // Only a text's pixels are found late.
+        const auto& text = std::get<DrawOps::TText>(op.Call);
+        op.Box = TextCanvas(text, FSurface).TextBounds(text.X, text.Y, text.Text);
         op.BoxKnown = true;
     }
     return op.Box;
@@ -400,51 +419,77 @@ void TDrawList::DrawHeld() {
         Draw(op, FSurface);
 }
 
+namespace {
+
+// Each kind drawn again as its call drew it.
+struct TDrawAgain {
+    TSurface& Target;
+    void operator()(const DrawOps::TPicture& op) const {
+        op.Source.Item->Draw(Target, op.X, op.Y, op.Pattern);
+    }
+    void operator()(const DrawOps::TStretchPicture& op) const {
+        op.Source.Item->StretchDraw(Target, op.Rect, op.Pattern);
+    }
+    void operator()(const DrawOps::TStretchWholePicture& op) const {
+        op.Source.Item->StretchDrawWhole(Target, op.Rect);
+    }
+    void operator()(const DrawOps::TRotatedPicture& op) const {
+        op.Source.Item->DrawRotate(Target, op.X, op.Y, op.Width, op.Height, op.Pattern, op.CentreX,
+                                   op.CentreY, op.Angle);
+    }
+    void operator()(const DrawOps::TBitmap& op) const { op.Bitmap->DrawOn(Target, op.X, op.Y); }
+    void operator()(const DrawOps::TFill& op) const { Target.Fill(op.Color); }
+    void operator()(const DrawOps::TFillRect& op) const { Target.FillRect(op.Rect, op.Color); }
+    void operator()(const DrawOps::TFillAdd& op) const { Target.FillRectAdd(op.Rect, op.Color); }
+    void operator()(const DrawOps::TText& op) const {
+        TextCanvas(op, Target).TextOut(op.X, op.Y, op.Text);
+    }
+    void operator()(const DrawOps::TPolygon& op) const {
+        TCanvas canvas(Target);
+        canvas.Pen = op.Pen;
+        canvas.Brush = op.Brush;
+        canvas.Polygon(op.Points);
+    }
+};
+
+} // namespace
+
 void TDrawList::Draw(const TDrawOp& op, TSurface& target) {
-    const auto& v = op.Values;
-    const auto* picture = static_cast<const TPictureItem*>(op.Source);
-    switch (op.Kind) {
-    case TDrawKind::Picture:
-        return picture->Draw(target, v[4], v[5], v[6]);
-    case TDrawKind::StretchPicture:
-        return picture->StretchDraw(target, TRect{v[4], v[5], v[6], v[7]}, v[8]);
-    case TDrawKind::StretchWholePicture:
-        return picture->StretchDrawWhole(target, TRect{v[4], v[5], v[6], v[7]});
-    case TDrawKind::RotatedPicture:
-        return picture->DrawRotate(target, v[4], v[5], v[6], v[7], v[8], op.Centre[0], op.Centre[1],
-                                   v[9]);
-    case TDrawKind::Bitmap:
-        return static_cast<const TDIB*>(op.Source)->DrawOn(target, v[0], v[1]);
-    case TDrawKind::Fill:
-        return target.Fill(v[0]);
-    case TDrawKind::FillRect:
-        return target.FillRect(TRect{v[0], v[1], v[2], v[3]}, v[4]);
-    case TDrawKind::FillAdd:
-        return target.FillRectAdd(TRect{v[0], v[1], v[2], v[3]}, v[4]);
-    case TDrawKind::Text: {
-        TCanvas canvas = TextCanvas(op, target);
-        return canvas.TextOut(v[0], v[1], op.Text);
-    }
-    case TDrawKind::Polygon: {
-        TCanvas canvas(target);
-        canvas.Pen = TPen{v[0], v[1]};
-        canvas.Brush = TBrush{v[3], static_cast<TBrushStyle>(v[2])};
-        return canvas.Polygon(op.Points);
-    }
-    }
+    std::visit(TDrawAgain{target}, op.Call);
 }
 
-bool TDrawList::SameAsWholeDrawing(const TSurface& before, const TSurface& whole) const {
+bool TDrawList::ChangesDrawnAsWhole() {
+    SetHolding(false);
+    if (!FCheckBefore) {
+        FCheckBefore = std::make_unique<TSurface>();
+        FCheckWhole = std::make_unique<TSurface>();
+    }
+    TSurface& before = *FCheckBefore;
+    TSurface& whole = *FCheckWhole;
+    // Copied by memcpy: the sanitizers' memmove, which a vector's copy takes, is many times
+    // slower, and the soak test checks every frame.
+    const auto copy = [](const TSurface& from, TSurface& to) {
+        if (to.Width() != from.Width() || to.Height() != from.Height())
+            to.SetSize(from.Width(), from.Height());
+        std::memcpy(to.Pixels().data(), from.Pixels().data(),
+                    from.Pixels().size() * sizeof(uint16_t));
+    };
+    copy(std::as_const(FSurface), before);
+    copy(before, whole);
+    for (const TDrawOp& op : FCurrent)
+        Draw(op, whole);
+    DrawChanges();
     const TSurface& now = FSurface;
-    if (now.Pixels() != whole.Pixels()) return false;
-    for (int y = 0; y < now.Height(); ++y)
-        for (int x = 0; x < now.Width(); ++x)
-            if (now.Row(y)[x] != before.Row(y)[x] &&
-                std::none_of(FChanges.Rects.begin(), FChanges.Rects.end(), [&](const TRect& r) {
-                    return PtInRect(r, TPoint{x, y});
-                }))
-                return false;
-    return true;
+    if (now.Pixels() != std::as_const(whole).Pixels()) return false;
+    // Outside the changes the surface is as it was: before with the changes copied in from now
+    // is then now.
+    const TRect surface{0, 0, now.Width(), now.Height()};
+    for (const TRect& change : FChanges.Rects) {
+        const TRect r = IntersectRect(change, surface);
+        for (int y = r.Top; y < r.Bottom; ++y)
+            std::copy(now.Row(y) + r.Left, now.Row(y) + r.Right, before.Row(y) + r.Left);
+    }
+    return now.Pixels() == std::as_const(before).Pixels();
 }
 
 const TFrameChanges& TDrawList::EndFrame() {
@@ -452,13 +497,7 @@ const TFrameChanges& TDrawList::EndFrame() {
     if (FHolding) {
         FindChanges();
         if (Checking) {
-            SetHolding(false);
-            const TSurface before = std::as_const(FSurface);
-            TSurface whole = before;
-            for (const TDrawOp& op : FCurrent)
-                Draw(op, whole);
-            DrawChanges();
-            if (!SameAsWholeDrawing(before, whole)) ++WrongFrames;
+            if (!ChangesDrawnAsWhole()) ++WrongFrames;
         } else {
             DrawChanges();
         }

@@ -12,17 +12,19 @@
 // to a picture or bitmap a held operation uses, draws the held operations first, whole and in
 // order; the rest of that frame draws as it comes, and what it changed is found by comparing.
 #pragma once
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <initializer_list>
+#include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/Types.h"
 
-class TSurface;
+class TDIB;
+class TPictureItem;
 class TSourceTag;
+class TSurface;
 
 namespace DrawLists {
 // How many lists hold operations back now: only then must a changing source tell them.
@@ -55,45 +57,104 @@ private:
     uint64_t FId;
 };
 
-enum class TDrawKind : uint8_t {
-    Picture,
-    StretchPicture,
-    StretchWholePicture,
-    RotatedPicture,
-    Bitmap,
-    Fill,
-    FillRect,
-    FillAdd,
-    Text,
-    Polygon,
+// The drawing calls a list holds, one record for each kind with every input of the call: two
+// calls match exactly when their records are equal, so an input left out of a record's equality
+// would let a changed call pass for the last frame's and leave its old pixels.
+namespace DrawOps {
+
+// What a picture's pixels are drawn from: the item, the state of its pixels by name, and its
+// settings that shape what is drawn.
+struct TPictureSource {
+    const TPictureItem* Item = nullptr;
+    uint64_t PictureId = 0;
+    uint64_t PictureVersion = 0;
+    int PatternWidth = 0;
+    int PatternHeight = 0;
+    bool Transparent = false;
+    TColor TransparentColor = 0;
+    friend bool operator==(const TPictureSource&, const TPictureSource&) = default;
 };
 
-// One drawing call and everything its pixels depend on. Source is the object it draws from
-// (a TPictureItem or TDIB), for drawing it later in the same frame; equality leaves it out,
-// since Tag and its state name the pixels. Box holds every pixel the call may change (when
+struct TPicture {
+    TPictureSource Source;
+    int X = 0, Y = 0, Pattern = 0;
+    friend bool operator==(const TPicture&, const TPicture&) = default;
+};
+struct TStretchPicture {
+    TPictureSource Source;
+    TRect Rect;
+    int Pattern = 0;
+    friend bool operator==(const TStretchPicture&, const TStretchPicture&) = default;
+};
+struct TStretchWholePicture {
+    TPictureSource Source;
+    TRect Rect;
+    friend bool operator==(const TStretchWholePicture&, const TStretchWholePicture&) = default;
+};
+struct TRotatedPicture {
+    TPictureSource Source;
+    int X = 0, Y = 0, Width = 0, Height = 0, Pattern = 0;
+    double CentreX = 0, CentreY = 0;
+    int Angle = 0;
+    friend bool operator==(const TRotatedPicture&, const TRotatedPicture&) = default;
+};
+// A bitmap's tag is renewed whenever its pixels change.
+struct TBitmap {
+    const TDIB* Bitmap = nullptr;
+    uint64_t BitmapId = 0;
+    bool Transparent = false;
+    TColor TransparentColor = 0;
+    int X = 0, Y = 0;
+    friend bool operator==(const TBitmap&, const TBitmap&) = default;
+};
+struct TFill {
+    TColor Color = 0;
+    friend bool operator==(const TFill&, const TFill&) = default;
+};
+struct TFillRect {
+    TRect Rect;
+    TColor Color = 0;
+    friend bool operator==(const TFillRect&, const TFillRect&) = default;
+};
+struct TFillAdd {
+    TRect Rect;
+    TColor Color = 0;
+    friend bool operator==(const TFillAdd&, const TFillAdd&) = default;
+};
+struct TText {
+    int X = 0, Y = 0;
+    std::string Text;
+    TFont Font;
+    TBrush Brush;
+    bool TransparentBackground = false;
+    friend bool operator==(const TText&, const TText&) = default;
+};
+struct TPolygon {
+    std::vector<TPoint> Points;
+    TPen Pen;
+    TBrush Brush;
+    friend bool operator==(const TPolygon&, const TPolygon&) = default;
+};
+
+using TCall = std::variant<TPicture, TStretchPicture, TStretchWholePicture, TRotatedPicture,
+                           TBitmap, TFill, TFillRect, TFillAdd, TText, TPolygon>;
+
+} // namespace DrawOps
+
+// One drawing call and what the list keeps about it. Tag names the source the call draws from,
+// for drawing the held calls before it changes. Box holds every pixel the call may change (when
 // BoxKnown; else the list asks for it when it needs it), and Blends says that the call's result
 // depends on the pixel below in a way that drawing it again changes.
 struct TDrawOp {
-    TDrawOp() = default;
-    // The first values in order, the rest 0.
-    TDrawOp(TDrawKind kind, std::initializer_list<int32_t> values);
-    TDrawKind Kind{};
-    const void* Source = nullptr;
+    DrawOps::TCall Call;
     const TSourceTag* Tag = nullptr;
-    uint64_t SourceId = 0;
-    uint64_t SourceVersion = 0;
-    std::array<int32_t, 10> Values{};
-    std::array<double, 2> Centre{};
-    std::string Text;
-    std::string FontName;
-    std::vector<TPoint> Points;
     TRect Box{};
     bool BoxKnown = true;
     bool Blends = false;
-    // Of everything equality compares, so that most unequal operations differ here.
+    // Of the call's main inputs, so that most unequal operations differ here; equality decides.
     uint64_t Hash = 0;
     uint64_t ComputeHash() const;
-    bool operator==(const TDrawOp& other) const;
+    bool operator==(const TDrawOp& other) const { return Hash == other.Hash && Call == other.Call; }
 };
 
 // What a frame changed on the surface, as its list knows it.
@@ -140,9 +201,9 @@ public:
 
 private:
     void WrittenOutside();
-    // The surface equals the whole list drawn over before, and differs from before only inside
-    // the frame's changes.
-    bool SameAsWholeDrawing(const TSurface& before, const TSurface& whole) const;
+    // When checking: the frame's changes drawn, and whether the surface equals the whole list
+    // drawn over what it held before and differs from that only inside the frame's changes.
+    bool ChangesDrawnAsWhole();
     void DrawHeld();
     void DrawChanges();
     void FindChanges();
@@ -163,6 +224,9 @@ private:
     int64_t FUnmatchedArea = 0;
     // The pixels of a changed rectangle before it is drawn again, for finding what changed.
     std::vector<uint16_t> FBefore;
+    // When checking every frame: the surface before the frame was drawn, and the whole list
+    // drawn over it, kept so that their room is reused.
+    std::unique_ptr<TSurface> FCheckBefore, FCheckWhole;
     bool FHolding = false;
     bool FBusy = false;
     // Written other than through an operation: the list does not say what the frame drew.

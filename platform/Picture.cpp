@@ -4,12 +4,12 @@
 #include <cmath>
 #include <exception>
 #include <future>
-#include <initializer_list>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -216,22 +216,27 @@ std::optional<TRect> TurnedBounds(int x, int y, int width, int height, double px
 
 } // namespace
 
-TDrawOp TPictureItem::Op(TDrawKind kind, std::initializer_list<int32_t> arguments) const {
-    TDrawOp op(kind, {Transparent, TransparentColor, PatternWidth, PatternHeight});
-    std::copy_n(arguments.begin(), std::min<size_t>(arguments.size(), op.Values.size() - 4),
-                op.Values.begin() + 4);
-    op.Source = this;
+TDrawOp TPictureItem::Op(DrawOps::TCall call) const {
+    TDrawOp op{std::move(call)};
     op.Tag = &Picture.Tag();
-    op.SourceId = Picture.Tag().Id();
-    op.SourceVersion = Picture.Version();
     return op;
+}
+
+DrawOps::TPictureSource TPictureItem::OpSource() const {
+    return DrawOps::TPictureSource{.Item = this,
+                                   .PictureId = Picture.Tag().Id(),
+                                   .PictureVersion = Picture.Version(),
+                                   .PatternWidth = PatternWidth,
+                                   .PatternHeight = PatternHeight,
+                                   .Transparent = Transparent,
+                                   .TransparentColor = TransparentColor};
 }
 
 void TPictureItem::Draw(TSurface& dest, int x, int y, int pattern) const {
     const TRect source = PatternRect(pattern);
     if (source.Width() <= 0) return;
     const TDrawScope scope(dest, [&] {
-        TDrawOp op = Op(TDrawKind::Picture, {x, y, pattern});
+        TDrawOp op = Op(DrawOps::TPicture{OpSource(), x, y, pattern});
         op.Box = Bounds(x, y, source.Width(), source.Height());
         return op;
     });
@@ -259,8 +264,7 @@ void TPictureItem::StretchDraw(TSurface& dest, const TRect& rect, int pattern) c
     const TRect source = PatternRect(pattern);
     if (source.Width() <= 0) return;
     const TDrawScope scope(dest, [&] {
-        TDrawOp op =
-            Op(TDrawKind::StretchPicture, {rect.Left, rect.Top, rect.Right, rect.Bottom, pattern});
+        TDrawOp op = Op(DrawOps::TStretchPicture{OpSource(), rect, pattern});
         op.Box = rect;
         return op;
     });
@@ -271,8 +275,7 @@ void TPictureItem::StretchDraw(TSurface& dest, const TRect& rect, int pattern) c
 void TPictureItem::StretchDrawWhole(TSurface& dest, const TRect& rect) const {
     if (Picture.Empty()) return;
     const TDrawScope scope(dest, [&] {
-        TDrawOp op =
-            Op(TDrawKind::StretchWholePicture, {rect.Left, rect.Top, rect.Right, rect.Bottom});
+        TDrawOp op = Op(DrawOps::TStretchWholePicture{OpSource(), rect});
         op.Box = rect;
         return op;
     });
@@ -352,8 +355,8 @@ void TPictureItem::DrawRotate(TSurface& dest, int x, int y, int width, int heigh
     const double px = centerX * width, py = centerY * height;
     const std::optional<TRect> bounds = TurnedBounds(x, y, width, height, px, py, t);
     const TDrawScope scope(dest, [&] {
-        TDrawOp op = Op(TDrawKind::RotatedPicture, {x, y, width, height, pattern, angle});
-        op.Centre = {centerX, centerY};
+        TDrawOp op = Op(DrawOps::TRotatedPicture{OpSource(), x, y, width, height, pattern, centerX,
+                                                 centerY, angle});
         op.Box = bounds.value_or(TRect{});
         return op;
     });

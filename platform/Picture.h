@@ -1,7 +1,6 @@
 // Picture lists: named pictures, each a grid of equal patterns with an optional transparent colour.
 #pragma once
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,8 +70,9 @@ private:
     mutable uint64_t FUseClock = 0;
     mutable TKeyRows FPictureKeys;
 
-    // The drawing operation of this picture with the call's arguments, for the draw lists.
-    TDrawOp Op(TDrawKind kind, std::initializer_list<int32_t> arguments) const;
+    // The drawing operation of a call on this picture, for the draw lists.
+    TDrawOp Op(DrawOps::TCall call) const;
+    DrawOps::TPictureSource OpSource() const;
     static const TSpan* KeySpans(const TSurface& surface, uint16_t key, TKeyRows& rows);
     void DrawRect(TSurface& dest, int x, int y, const TRect& source) const;
 

@@ -73,7 +73,7 @@ void TSurface::SetClip(const TRect& rect) {
 
 void TSurface::Fill(TColor color) {
     const TDrawScope scope(*this, [&] {
-        TDrawOp op(TDrawKind::Fill, {color});
+        TDrawOp op{DrawOps::TFill{color}};
         op.Box = TRect{0, 0, FWidth, FHeight};
         return op;
     });
@@ -83,18 +83,12 @@ void TSurface::Fill(TColor color) {
     std::fill(FPixels.begin(), FPixels.end(), ColorToRGB565(color));
 }
 
-namespace {
-TDrawOp RectOp(TDrawKind kind, const TRect& rect, TColor color) {
-    TDrawOp op(kind, {rect.Left, rect.Top, rect.Right, rect.Bottom, color});
-    op.Box = rect;
-    // Adding twice is not adding once.
-    op.Blends = kind == TDrawKind::FillAdd;
-    return op;
-}
-} // namespace
-
 void TSurface::FillRect(const TRect& rect, TColor color) {
-    const TDrawScope scope(*this, [&] { return RectOp(TDrawKind::FillRect, rect, color); });
+    const TDrawScope scope(*this, [&] {
+        TDrawOp op{DrawOps::TFillRect{rect, color}};
+        op.Box = rect;
+        return op;
+    });
     if (scope.Held()) return;
     const TRect r = ClipRect(rect, *this);
     if (r.Right <= r.Left || r.Bottom <= r.Top) return;
@@ -108,7 +102,13 @@ void TSurface::FillRect(const TRect& rect, TColor color) {
 void TSurface::FillRectAdd(const TRect& rect, TColor color) {
     const uint16_t add = ColorToRGB565(color);
     if (add == 0) return;
-    const TDrawScope scope(*this, [&] { return RectOp(TDrawKind::FillAdd, rect, color); });
+    const TDrawScope scope(*this, [&] {
+        TDrawOp op{DrawOps::TFillAdd{rect, color}};
+        op.Box = rect;
+        // Adding twice is not adding once.
+        op.Blends = true;
+        return op;
+    });
     if (scope.Held()) return;
     const TRect r = ClipRect(rect, *this);
     if (r.Right <= r.Left || r.Bottom <= r.Top) return;

@@ -1,6 +1,7 @@
-// Plain value types shared by every layer: colours, font styles, points, rectangles.
+// Plain value types shared by every layer: colours, fonts, pens, brushes, points, rectangles.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Colour with red in the low byte: 0x00BBGGRR.
 using TColor = int32_t;
@@ -21,6 +22,27 @@ constexpr int GetBValue(TColor c) {
 using TFontStyles = uint8_t;
 inline constexpr TFontStyles fsBold = 1;
 inline constexpr TFontStyles fsItalic = 2;
+
+struct TFont {
+    std::string Name = "Arial";
+    int Size = 8; // points, turned into pixels as a 96-dpi canvas does
+    TColor Color = 0;
+    TFontStyles Style = 0;
+    friend bool operator==(const TFont&, const TFont&) = default;
+};
+
+struct TPen {
+    TColor Color = 0;
+    int Width = 1;
+    friend bool operator==(const TPen&, const TPen&) = default;
+};
+
+enum class TBrushStyle { bsSolid, bsClear };
+struct TBrush {
+    TColor Color = RGB(255, 255, 255);
+    TBrushStyle Style = TBrushStyle::bsSolid;
+    friend bool operator==(const TBrush&, const TBrush&) = default;
+};
 
 struct TPoint {
     int32_t X = 0;

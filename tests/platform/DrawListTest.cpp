@@ -20,6 +20,7 @@ constexpr int Width = 64, Height = 48;
 struct TWorld {
     std::unique_ptr<TPictureItem> Background = std::make_unique<TPictureItem>(Striped(0x1000));
     TPictureItem Sprite = Striped(0x7000);
+    TPictureItem Keyed;
     TDIB Strip;
     TDIB Frame;
     TDIB Snapshot;
@@ -29,6 +30,11 @@ struct TWorld {
         for (int i = 0; i < 64; ++i)
             Sprite.Picture.Pixels()[i] = static_cast<uint16_t>(i % 3 == 0 ? 0 : 0x7000 + i);
         Sprite.Transparent = true;
+        Keyed.Picture.SetSize(8, 8);
+        for (int i = 0; i < 64; ++i)
+            Keyed.Picture.Pixels()[i] = static_cast<uint16_t>(i % 3 == 0 ? 0x3000 : 0x7000 + i);
+        Keyed.Transparent = false;
+        Keyed.TransparentColor = RGB565ToColor(0x3000);
         Strip.SetSize(16, 4);
         for (int x = 0; x < 16; ++x)
             for (int y = 0; y < 4; ++y)
@@ -261,6 +267,31 @@ TEST(DrawList, FramesDrawOnlyWhatChangedAndEveryPictureStaysTheSame) {
              w.Sprite.Draw(d, 8 + frame % 6, 22, 0);
          },
          false, true},
+        // One input of one call differs from the others at a time, in turn: a list that left
+        // it out of the call's identity would take the call for the last frame's and keep its
+        // old pixels. The pictures' settings change between frames, as loading new ones does.
+        {"one input of a call changed alone",
+         [](TSurface& d, TWorld& w, int frame) {
+             const int changed = frame / 2 % 10;
+             const auto on = [&](int input) { return changed == input; };
+             w.Keyed.Transparent = on(2);
+             w.Background->PatternWidth = on(3) ? 16 : 8;
+             w.Strip.Transparent = on(4);
+             d.Fill(RGB(10, 20, 30));
+             w.Sprite.DrawRotate(d, 20, 20, 8, 8, 0, on(0) ? 0.25 : 0.5, on(1) ? 0.25 : 0.5, 0);
+             w.Keyed.Draw(d, 2, 2, 0);
+             w.Background->Draw(d, 56, 40, 1);
+             w.Strip.DrawOn(d, 30, 2);
+             TCanvas canvas(d);
+             canvas.Font.Size = on(5) ? 9 : 8;
+             canvas.Font.Style = on(6) ? fsBold : 0;
+             canvas.Brush.Color = on(7) ? RGB(0, 90, 0) : RGB(90, 0, 0);
+             canvas.TextOut(2, 34, "Ab");
+             canvas.Pen.Width = on(8) ? 3 : 1;
+             const TPoint points[] = {{50, 2}, {60, 8}, {52, 14}};
+             canvas.Polygon(points);
+         },
+         true, false},
         {"a picture moving in a corner of a still one",
          [](TSurface& d, TWorld& w, int frame) {
              Scene(d, w);
