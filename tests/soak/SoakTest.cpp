@@ -1,6 +1,7 @@
 // Long random play through the runner: clicks, drags, keys and controller states over every
 // screen, then a mission with the fire button held. Nothing may raise an error, crash, leak (the
-// sanitizer build checks) or let the engine's actor table grow past its size.
+// sanitizer build checks), let the engine's actor table grow past its size or draw a frame only
+// where it changed into another picture than drawing it whole gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "engine/Engine.h"
 #include "ingame/IngameC.h"
 #include "platform/Application.h"
+#include "platform/DrawList.h"
 #include "tools/runner/Runner.h"
 #include "widgets/DXMenu.h"
 
@@ -221,6 +223,7 @@ long EnvNumber(const char* name, long fallback) {
 TEST(Soak, RandomPlayOverEveryScreenAndTheMission) {
     Application::Initialize(true);
     SetSleepEnabled(false);
+    DrawLists::CheckEveryFrame(true);
     // Two games, each a long stretch on the menu screens and the base, then a mission to the end.
     const long total = EnvNumber("SOAK_FRAMES", 100000);
     const unsigned seed = static_cast<unsigned>(EnvNumber("SOAK_SEED", 20001));
@@ -234,6 +237,9 @@ TEST(Soak, RandomPlayOverEveryScreenAndTheMission) {
         if (HasFatalFailure()) break;
     }
     Application::Finalize();
+    DrawLists::CheckEveryFrame(false);
+    EXPECT_EQ(DrawLists::FramesDrawnWrong(), 0u)
+        << "frames drawn only where they changed differ from drawing them whole";
     std::printf("%ld frames, the actor table held at most %d actors\n", totals.Frames,
                 totals.MaxActors);
     for (const std::string& e : totals.Errors)
