@@ -27,5 +27,7 @@ source_files() {
 rm -rf "$BUILD"
 mkdir -p "$SOURCE"
 source_files | tar -C "$ROOT" --null -T - -cf - | tar -C "$SOURCE" -xf -
+# The source package keeps the modes of the copy: git's, whatever the umask of the checkout.
+chmod -R u=rwX,go=rX "$SOURCE"
 (cd "$SOURCE" && dpkg-buildpackage -us -uc -j"$JOBS")
 ls "$BUILD"/*.changes "$BUILD"/kelvora_*.deb "$BUILD"/kelvora-dbgsym_*.deb

@@ -73,6 +73,8 @@ check "every folder is drwxr-xr-x" test -z "$(awk '/^d/ && $1 != "drwxr-xr-x"' "
 check "every file is rw-r--r-- but the two programs" test -z "$(awk '/^-/ && $1 != "-rw-r--r--" &&
     !($1 == "-rwxr-xr-x" && $6 ~ /\/(games\/kelvora|kelvora\/runner)$/)' "$WORK/listing")"
 check "every file is root's" test -z "$(awk '$2 != "root/root"' "$WORK/listing")"
+check "the source package's folders and files are rwxr-xr-x or rw-r--r--" test -z \
+    "$(tar -tvf "$BUILD"/kelvora_*.tar.* | awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x|lrwxrwxrwx)$/')"
 check "the README is compressed when long" bash -c "! grep -q 'README\.md\$' '$WORK/contents' ||
     [ \$(stat -c %s '$ROOT/README.md') -le 4096 ]"
 check "it carries no font of its own" test -z "$(find "$WORK/root" -type f -name '*.[ot]tf')"
