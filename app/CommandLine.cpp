@@ -20,7 +20,8 @@ std::string HelpText() {
            "$XDG_CONFIG_HOME/kelvora/ (~/.config/kelvora/).\n"
            "After a crash the game up to it is in $XDG_STATE_HOME/kelvora/ "
            "(~/.local/state/kelvora/)\n"
-           "as crash-YYYY-MM-DD-HHMMSS.kvr, to be played with --replay.\n";
+           "as crash-YYYY-MM-DD-HHMMSS.uuuuuu-PID.kvr (the newest 50 are kept), to be played with\n"
+           "--replay.\n";
 }
 
 TOptionOutcome SetScale(const char* value) {
@@ -78,7 +79,7 @@ std::vector<TCommandOption> ProgramOptions(TStartOptions& start) {
              start.Language = value;
              return TOptionOutcome{};
          }},
-        {"record", "FILE", "record the game as it is played into FILE",
+        {"record", "FILE", "record the game as it is played into FILE ('-': standard output)",
          [&start](const char* value) {
              start.RecordFile = value;
              return TOptionOutcome{};

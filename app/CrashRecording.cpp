@@ -1,12 +1,16 @@
 #include "app/CrashRecording.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Recorder.h"
@@ -14,9 +18,16 @@
 
 namespace {
 
-constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-// The signals that stop a game from outside: a recording asked for is written before it ends.
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that end a program with a core: the game so far is kept as a crash recording.
+constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGXCPU};
+// The others that end it by default: a recording asked for is finished before it ends.
+constexpr int StopSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGPIPE, SIGUSR1, SIGUSR2,
+                               SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr int MaxSignal = 65;
+// Crash recordings kept in their folder: the oldest go when a game starts.
+constexpr size_t KeptCrashRecordings = 50;
+constexpr const char* CrashPrefix = "crash-";
+constexpr const char* CrashSuffix = ".kvr";
 constexpr size_t PathBytes = 4096;
 constexpr int64_t SecondsPerDay = 86400;
 
@@ -25,6 +36,9 @@ const TGameRecorder* Recorder = nullptr;
 const TGameReplay* Replay = nullptr;
 char Folder[PathBytes];
 char AlsoTo[PathBytes];
+// What each caught signal did before, so that a fault is handed on (to AddressSanitizer's
+// report in the sanitizer build) once the recording is kept.
+struct sigaction Previous[MaxSignal];
 long UtcOffsetSeconds = 0;
 #ifndef __EMSCRIPTEN__
 // Room for the handler when the stack itself overflowed.
@@ -74,8 +88,22 @@ const char* SignalName(int signal) {
         return "SIGTERM";
     case SIGHUP:
         return "SIGHUP";
+    case SIGQUIT:
+        return "SIGQUIT";
+    case SIGSYS:
+        return "SIGSYS";
+    case SIGXCPU:
+        return "SIGXCPU";
+    case SIGPIPE:
+        return "SIGPIPE";
+    case SIGUSR1:
+        return "SIGUSR1";
+    case SIGUSR2:
+        return "SIGUSR2";
+    case SIGALRM:
+        return "SIGALRM";
     default:
-        return "a fatal signal";
+        return "a signal";
     }
 }
 
@@ -88,7 +116,35 @@ void Say(const TText& text) {
     }
 }
 
-// crash-YYYY-MM-DD-HHMMSS.kvr in local time, from the offset taken when the handler was armed.
+// Why a write failed, without strerror (which is not async-signal-safe).
+const char* WriteFailure(int error) {
+    switch (error) {
+    case EFBIG:
+        return "the file size limit (ulimit -f) stops it";
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full";
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case EROFS:
+        return "the file system is read-only";
+    case EEXIST:
+        return "something else stands at its name";
+    case ELOOP:
+        return "a link stands at its name";
+    case ENOTDIR:
+    case ENOENT:
+        return "its folder cannot be made";
+    case EPIPE:
+        return "nothing reads from it any more";
+    default:
+        return "it cannot be written";
+    }
+}
+
+// crash-YYYY-MM-DD-HHMMSS.uuuuuu-PID.kvr in local time, from the offset taken when the handler
+// was armed: the microseconds and the process keep the names of games that crash at once apart.
 void AddCrashName(TText& path) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -114,7 +170,9 @@ void AddCrashName(TText& path) {
     path.Number(static_cast<uint64_t>(month), 2).Add("-").Number(static_cast<uint64_t>(day), 2);
     path.Add("-").Number(static_cast<uint64_t>(seconds / 3600), 2);
     path.Number(static_cast<uint64_t>(seconds / 60 % 60), 2);
-    path.Number(static_cast<uint64_t>(seconds % 60), 2).Add(".kvr");
+    path.Number(static_cast<uint64_t>(seconds % 60), 2).Add(".");
+    path.Number(static_cast<uint64_t>(now.tv_nsec / 1000), 6).Add("-");
+    path.Number(static_cast<uint64_t>(getpid())).Add(CrashSuffix);
 }
 
 // Creates every folder of the path up to its last '/'.
@@ -127,53 +185,137 @@ void MakeFolders(char* path) {
     }
 }
 
-bool WriteRecording(const char* path, int signal) {
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool written = Recorder->WriteAfterSignal(fd, signal);
-    return close(fd) == 0 && written;
+// The crash folder, when it is a folder of the user's own: a recording is never written where
+// someone else decides what the name leads to.
+int OpenOwnFolder(char* path, int& error) {
+    MakeFolders(path);
+    const int folder = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st;
+    if (folder < 0 || fstat(folder, &st) != 0 || st.st_uid != geteuid()) {
+        error = folder < 0 ? errno : EACCES;
+        if (folder >= 0) close(folder);
+        return -1;
+    }
+    return folder;
 }
 
-void OnFatalSignal(int signal) {
+// Writes a new file, never one that was there (nor through a link planted at its name); one
+// that could not be written whole is removed.
+bool WriteCrashRecording(const char* folderPath, const char* name, int signal, int& error) {
+    char folderCopy[PathBytes];
+    size_t i = 0;
+    for (; folderPath[i] && i + 1 < sizeof folderCopy; ++i)
+        folderCopy[i] = folderPath[i];
+    folderCopy[i] = 0;
+    const int folder = OpenOwnFolder(folderCopy, error);
+    if (folder < 0) return false;
+    const int fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = errno;
+        close(folder);
+        return false;
+    }
+    errno = 0;
+    bool written = Recorder->WriteAfterSignal(fd, signal);
+    error = errno;
+    if (close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) unlinkat(folder, name, 0);
+    close(folder);
+    return written;
+}
+
+void HandOn(int signal, const siginfo_t* info) {
+    // A fault the processor raised comes again when the handler returns, now to whoever
+    // handled it before; one sent (raise, kill) is sent again to end the program as it would
+    // have.
+    sigaction(signal, &Previous[signal], nullptr);
+    if (info && info->si_code > 0 &&
+        (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL))
+        return;
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
+}
+
+// Writes may meet a full pipe reader gone or the file size limit: they fail instead of
+// ending the program before it says what happened.
+void IgnoreWhileWriting() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+void AddRequestedRecording(TText& text, int signal) {
+    if (!AlsoTo[0]) return;
+    if (Recorder->FinishStreamAfterSignal(signal))
+        text.Add("The recording asked for is finished in ").Add(AlsoTo).Add("\n");
+    else
+        text.Add("The recording asked for in ")
+            .Add(AlsoTo)
+            .Add(" ends with its last block written before the signal\n");
+}
+
+void OnFatalSignal(int signal, siginfo_t* info, void*) {
+    IgnoreWhileWriting();
     TText text;
     if (Recorder) {
-        TText path;
-        path.Add(Folder);
-        MakeFolders(path.Bytes);
-        AddCrashName(path);
+        TText name;
+        AddCrashName(name);
         text.Add(ProgramName).Add(": ").Add(SignalName(signal)).Add(" during tick ");
         text.Number(Recorder->Ticks()).Add(".\n");
-        if (WriteRecording(path.Bytes, signal)) {
-            text.Add("The game up to it is recorded in ").Add(path.Bytes).Add("\n");
-            text.Add("Replay it with: ").Add(ProgramName).Add(" --replay ").Add(path.Bytes);
-            text.Add("\n(or without a window: runner --replay ").Add(path.Bytes).Add(")\n");
+        int error = 0;
+        if (WriteCrashRecording(Folder, name.Bytes, signal, error)) {
+            text.Add("The game up to it is recorded in ").Add(Folder).Add(name.Bytes).Add("\n");
+            if (Recorder->DroppedTicks() > 0) {
+                text.Add("Its first ").Number(Recorder->DroppedTicks());
+                text.Add(" ticks were dropped (the last 8 MB of a game are kept): it can be read "
+                         "but not replayed\n");
+            } else {
+                text.Add("Replay it with: ").Add(ProgramName).Add(" --replay ");
+                text.Add(Folder).Add(name.Bytes).Add("\n");
+            }
         } else {
-            text.Add("No recording could be written to ").Add(path.Bytes).Add("\n");
+            text.Add("No recording could be kept in ").Add(Folder).Add(": ");
+            text.Add(WriteFailure(error)).Add("\n");
         }
-        if (AlsoTo[0] && WriteRecording(AlsoTo, signal))
-            text.Add("and the recording asked for is in ").Add(AlsoTo).Add("\n");
+        AddRequestedRecording(text, signal);
     } else if (Replay) {
         text.Add(ProgramName).Add(": ").Add(SignalName(signal)).Add(" during tick ");
         text.Number(Replay->Ticks()).Add(" of the replay\n");
     }
     Say(text);
-    // The handler was reset on entry: the signal now ends the program as it would have.
-    raise(signal);
+    HandOn(signal, info);
 }
 
-void OnStopSignal(int signal) {
+void OnStopSignal(int signal, siginfo_t* info, void*) {
+    IgnoreWhileWriting();
     TText text;
     text.Add(ProgramName).Add(": ").Add(SignalName(signal)).Add(" during tick ");
     text.Number(Recorder->Ticks());
-    if (WriteRecording(AlsoTo, signal))
+    if (Recorder->FinishStreamAfterSignal(signal))
         text.Add("; the game so far is recorded in ").Add(AlsoTo).Add("\n");
     else
-        text.Add("; the recording could not be written to ").Add(AlsoTo).Add("\n");
+        text.Add("; the recording in ")
+            .Add(AlsoTo)
+            .Add(" ends with its last block written before it\n");
     Say(text);
-    raise(signal);
+    HandOn(signal, info);
 }
 
-template <size_t N> void Install(void (*handler)(int), const int (&signals)[N]) {
+// The program ends unasked (the display went away and the library exits): what the stream has
+// not written yet is written, without an end block.
+void OnExit() {
+    if (Recorder && Recorder->Streaming()) Recorder->FinishStreamAfterSignal(0);
+}
+
+template <size_t N> void Install(void (*handler)(int, siginfo_t*, void*), const int (&signals)[N]) {
 #ifndef __EMSCRIPTEN__
     // The browser has no alternate signal stack: its faults end the page's script, not in signals.
     stack_t stack{};
@@ -182,11 +324,35 @@ template <size_t N> void Install(void (*handler)(int), const int (&signals)[N]) 
     sigaltstack(&stack, nullptr);
 #endif
     struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (const int signal : signals)
-        sigaction(signal, &action, nullptr);
+    for (const int signal : signals) {
+        struct sigaction before {};
+        sigaction(signal, &action, &before);
+        // Armed again (a second game in one process): what came before stays the first's.
+        if (before.sa_sigaction != handler) Previous[signal] = before;
+    }
+}
+
+// Keeps the newest crash recordings, room for one more among KeptCrashRecordings: regular
+// files of the user's own, by their names, which sort by time.
+void PruneCrashRecordings(const std::string& folder) {
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        struct stat st;
+        if (name.rfind(CrashPrefix, 0) == 0 && name.size() > std::strlen(CrashSuffix) &&
+            name.compare(name.size() - std::strlen(CrashSuffix), std::string::npos, CrashSuffix) ==
+                0 &&
+            lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+            names.push_back(name);
+    }
+    if (names.size() < KeptCrashRecordings) return;
+    std::sort(names.begin(), names.end());
+    for (size_t i = 0; i + KeptCrashRecordings - 1 < names.size(); ++i)
+        std::filesystem::remove(folder + names[i], ec);
 }
 
 void CopyPath(const std::string& from, char* to) {
@@ -206,9 +372,13 @@ std::string CrashRecording::Folder() {
 }
 
 void CrashRecording::Arm(const TGameRecorder& recorder, const std::string& alsoTo) {
-    CopyPath(Folder(), ::Folder);
     std::error_code ec;
-    CopyPath(alsoTo.empty() ? alsoTo : std::filesystem::absolute(alsoTo, ec).string(), AlsoTo);
+    // Absolute, so that the advice printed works from any folder.
+    std::string folder = std::filesystem::absolute(Folder(), ec).string();
+    if (ec) folder = Folder();
+    CopyPath(folder, ::Folder);
+    PruneCrashRecordings(folder);
+    CopyPath(alsoTo, AlsoTo);
     const time_t now = std::time(nullptr);
     tm local{};
     if (localtime_r(&now, &local)) UtcOffsetSeconds = local.tm_gmtoff;
@@ -216,6 +386,15 @@ void CrashRecording::Arm(const TGameRecorder& recorder, const std::string& alsoT
     Replay = nullptr;
     Install(OnFatalSignal, FatalSignals);
     if (AlsoTo[0]) Install(OnStopSignal, StopSignals);
+    // A write past the file size limit fails and is reported, instead of ending the game.
+    signal(SIGXFSZ, SIG_IGN);
+    static const bool exitHooked = std::atexit(OnExit) == 0;
+    (void)exitHooked;
+}
+
+void CrashRecording::Disarm() {
+    Recorder = nullptr;
+    Replay = nullptr;
 }
 
 void CrashRecording::ArmForReplay(const TGameReplay& replay) {

@@ -1,6 +1,7 @@
-// The recording a crash leaves: on a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT)
-// the game kept so far is written with async-signal-safe calls only, the path and how to replay
-// it go to standard error, and the program ends as the signal would have ended it.
+// The recording a crash leaves: on a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
+// SIGQUIT, SIGSYS, SIGXCPU) the game kept so far is written with async-signal-safe calls only,
+// the path and how to replay it go to standard error, and the program ends as the signal would
+// have ended it.
 #pragma once
 #include <string>
 
@@ -11,11 +12,23 @@ namespace CrashRecording {
 
 // $XDG_STATE_HOME/kelvora/, else ~/.local/state/kelvora/, with a trailing '/'.
 std::string Folder();
-// From now on a fatal signal writes the recorder's game as crash-YYYY-MM-DD-HHMMSS.kvr into
-// Folder(), and to alsoTo as well when it is not empty (the recording the player asked for);
-// with alsoTo, SIGINT, SIGTERM and SIGHUP write it there before they end the program.
+// From now on a fatal signal writes the recorder's game as a new
+// crash-YYYY-MM-DD-HHMMSS.uuuuuu-PID.kvr into Folder() (the oldest beyond the last few dozen
+// are removed now), and finishes the recording the recorder streams into alsoTo (a name for the
+// messages; empty: none), which every other signal that ends a program finishes too.
 void Arm(const TGameRecorder& recorder, const std::string& alsoTo);
 // During a replay a fatal signal says at which tick of the replay it came.
 void ArmForReplay(const TGameReplay& replay);
+// The recorder or replay is going: the handlers leave it alone.
+void Disarm();
+
+// Armed for the life of the object.
+class TArmed {
+public:
+    TArmed(const TGameRecorder& recorder, const std::string& alsoTo) { Arm(recorder, alsoTo); }
+    ~TArmed() { Disarm(); }
+    TArmed(const TArmed&) = delete;
+    TArmed& operator=(const TArmed&) = delete;
+};
 
 } // namespace CrashRecording

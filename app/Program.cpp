@@ -46,10 +46,18 @@ int Play(const TStartOptions& start) {
         return UsageExitCode;
     }
     TGameRecorder recorder(StartHeader(start.Language, start.FullScreen),
-                           start.RecordFile.empty() ? TGameRecorder::CrashRecordingBytes
-                                                    : TGameRecorder::RequestedRecordingBytes);
+                           TGameRecorder::CrashRecordingBytes);
+    // Refused before the game starts, not found out when it ends.
+    if (!start.RecordFile.empty()) {
+        if (const std::string problem = StartRequestedRecording(recorder, start.RecordFile);
+            !problem.empty()) {
+            std::fprintf(stderr, "%s: cannot record into %s: %s\n", ProgramName,
+                         start.RecordFile.c_str(), problem.c_str());
+            return UsageExitCode;
+        }
+    }
     WatchDataReads(&recorder);
-    CrashRecording::Arm(recorder, start.RecordFile);
+    const CrashRecording::TArmed armed(recorder, start.RecordFile);
     try {
         UseLanguage(start.Language);
     } catch (const EGameError& e) {

@@ -1,7 +1,9 @@
 #include "app/Recorder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 #include <utility>
 
@@ -13,6 +15,7 @@
 #include "platform/core/ByteStream.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Locations.h"
+#include "platform/core/SaveFile.h"
 
 namespace {
 
@@ -24,35 +27,24 @@ void NoteRead(const std::string& name, const std::vector<uint8_t>& bytes) {
     if (WatchingRecorder) WatchingRecorder->FileRead(name, bytes);
 }
 
-// write() until everything is out; async-signal-safe.
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t done = write(fd, data, size);
-        if (done < 0) return false;
-        data += done;
-        size -= static_cast<size_t>(done);
-    }
-    return true;
-}
-
 bool WriteU32(int fd, uint32_t value) {
     const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                               static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    return WriteAll(fd, bytes, 4);
+    return WriteFully(fd, bytes, 4);
 }
 
 bool WriteBlock(int fd, uint8_t kind, const uint8_t* data, size_t size, const uint8_t* tail,
                 size_t tailSize) {
     const uint32_t crc = Crc32(tail, tailSize, Crc32(data, size));
-    return WriteAll(fd, &kind, 1) && WriteU32(fd, static_cast<uint32_t>(size + tailSize)) &&
-           WriteAll(fd, data, size) && WriteAll(fd, tail, tailSize) && WriteU32(fd, crc);
+    return WriteFully(fd, &kind, 1) && WriteU32(fd, static_cast<uint32_t>(size + tailSize)) &&
+           WriteFully(fd, data, size) && WriteFully(fd, tail, tailSize) && WriteU32(fd, crc);
 }
 
 } // namespace
 
 TGameRecorder::TGameRecorder(TRecordingHeader header, size_t maxBytes)
     : FHeader(std::move(header)), FCapacity(std::max<size_t>(1, maxBytes / ChunkBytes)),
-      FDropOldest(maxBytes <= CrashRecordingBytes) {
+      FDropOldest(maxBytes <= CrashRecordingBytes), FPictureChecks(!FDropOldest) {
     FChunks = std::make_unique<TChunk[]>(FCapacity);
     RebuildHeader();
 }
@@ -72,6 +64,10 @@ void TGameRecorder::FileRead(const std::string& name, const std::vector<uint8_t>
     if (std::find(FHeader.Files.begin(), FHeader.Files.end(), file) != FHeader.Files.end()) return;
     FHeader.Files.push_back(file);
     RebuildHeader();
+    if (!Streaming()) return;
+    StreamWrite(EncodeFilesBlock(std::vector<TRecordedFile>(
+        FHeader.Files.begin() + static_cast<ptrdiff_t>(FStreamedFiles), FHeader.Files.end())));
+    FStreamedFiles = FHeader.Files.size();
 }
 
 void TGameRecorder::StartChunk() {
@@ -90,6 +86,8 @@ void TGameRecorder::StartChunk() {
     if (!chunk.Data) chunk.Data = std::make_unique<uint8_t[]>(ChunkBytes);
     const size_t used = FEncoder.Sync(FEncodedTicks, chunk.Data.get());
     chunk.Used.store(static_cast<uint32_t>(used), std::memory_order_release);
+    chunk.Serial.store(FStarted++, std::memory_order_release);
+    chunk.FirstTick.store(FEncodedTicks, std::memory_order_release);
     FCount.store(count + 1, std::memory_order_release);
 }
 
@@ -99,7 +97,8 @@ void TGameRecorder::Put(const TRecord& record) {
     TChunk* chunk = count
                         ? &FChunks[(FFirst.load(std::memory_order_relaxed) + count - 1) % FCapacity]
                         : nullptr;
-    if (!chunk ||
+    // A chunk that went into the stream is closed: the records after it make a block of their own.
+    if (!chunk || chunk->Serial.load(std::memory_order_relaxed) < FStreamedChunks.load() ||
         chunk->Used.load(std::memory_order_relaxed) + TRecordEncoder::MaxRecordBytes > ChunkBytes) {
         StartChunk();
         if (FOverflowed) return;
@@ -164,6 +163,7 @@ void TGameRecorder::Polled(const TPollResult& poll) {
 
 void TGameRecorder::TickEnded() {
     CloseOpenTick();
+    if (Streaming() && FTicks % StreamTicks == 0) StreamBlocks();
 }
 
 void TGameRecorder::Record(const TRecord& event) {
@@ -178,14 +178,16 @@ bool TGameRecorder::TickStarting(TF& form) {
 }
 
 void TGameRecorder::TickEnded(TF& form) {
-    TickEnded();
     // A recording asked for holds its picture now and then, so that a replay that goes another
-    // way is caught within seconds; the crash recording spends no time on pictures.
-    if (FDropOldest || FTicks % PictureCheckTicks != 0) return;
-    TRecord picture;
-    picture.Kind = TRecordKind::Picture;
-    picture.Picture = PictureChecksum(std::as_const(form.DxDraw.Surface).Pixels());
-    Record(picture);
+    // way is caught within seconds; the crash recording spends no time on pictures. Kept before
+    // the tick's end, so that the block streamed then holds it.
+    if (FPictureChecks && FTicks % PictureCheckTicks == 0) {
+        TRecord picture;
+        picture.Kind = TRecordKind::Picture;
+        picture.Picture = PictureChecksum(std::as_const(form.DxDraw.Surface).Pixels());
+        Record(picture);
+    }
+    TickEnded();
 }
 
 bool TGameRecorder::PlayerKeyDown(TF&, uint16_t key, TShiftState shift) {
@@ -229,6 +231,14 @@ size_t TGameRecorder::KeptBytes() const {
     return bytes;
 }
 
+uint64_t TGameRecorder::DroppedTicks() const {
+    if (FCount.load(std::memory_order_acquire) == 0) return 0;
+    const TChunk& first = FChunks[FFirst.load(std::memory_order_acquire)];
+    return first.Serial.load(std::memory_order_acquire) > 0
+               ? first.FirstTick.load(std::memory_order_acquire)
+               : 0;
+}
+
 std::vector<uint8_t> TGameRecorder::FileBytes(std::optional<uint32_t> lastPicture) {
     CloseOpenTick();
     FlushQuiet();
@@ -247,7 +257,7 @@ std::vector<uint8_t> TGameRecorder::FileBytes(std::optional<uint32_t> lastPictur
     return out;
 }
 
-bool TGameRecorder::WriteAfterSignal(int fd, int signal) const {
+bool TGameRecorder::WriteTail(int fd, uint64_t fromChunk, int signal, bool withEnd) const {
     // The records not yet in the chunks: the quiet run, and the tick the signal came in.
     const TRecordEncoder before = FEncoder;
     TRecordEncoder encoder = before;
@@ -268,36 +278,109 @@ bool TGameRecorder::WriteAfterSignal(int fd, int signal) const {
     }
     const uint64_t ticks = FEncodedTicks + quiet + (openTick ? 1 : 0);
 
-    uint8_t fileStart[RecordingFileStartBytes];
-    std::copy(RecordingMagic, RecordingMagic + RecordingMagicSize, fileStart);
-    fileStart[RecordingMagicSize] = RecordingFormatVersion & 0xFF;
-    fileStart[RecordingMagicSize + 1] = RecordingFormatVersion >> 8;
-    const std::vector<uint8_t>& header = FHeaderBytes[FHeaderIndex.load(std::memory_order_acquire)];
-    if (!WriteAll(fd, fileStart, sizeof fileStart) || !WriteAll(fd, header.data(), header.size()))
-        return false;
     const size_t first = FFirst.load(std::memory_order_acquire);
     const size_t count = FCount.load(std::memory_order_acquire);
+    bool pendingWritten = pendingSize == 0;
     for (size_t i = 0; i < count; ++i) {
         const TChunk& chunk = FChunks[(first + i) % FCapacity];
+        if (chunk.Serial.load(std::memory_order_acquire) < fromChunk) continue;
         const bool last = i + 1 == count;
         if (!WriteBlock(fd, TickBlockKind, chunk.Data.get(),
                         chunk.Used.load(std::memory_order_acquire), pending,
                         last ? pendingSize : 0))
             return false;
+        pendingWritten = pendingWritten || last;
     }
-    if (count == 0 && pendingSize > 0) {
-        // Nothing was written into a chunk yet: the pending records get a block of their own.
+    if (!pendingWritten) {
+        // The last chunk is closed or there is none: the pending records get a block of their own.
         uint8_t sync[TRecordEncoder::MaxRecordBytes];
         if (!WriteBlock(fd, TickBlockKind, sync, before.Sync(FEncodedTicks, sync), pending,
                         pendingSize))
             return false;
     }
+    if (!withEnd) return true;
     // The end: the tick the signal stopped, and no picture.
     uint8_t end[2 * TRecordEncoder::MaxRecordBytes];
     size_t endSize = EncodeVarint(ticks, end);
     endSize += EncodeVarint(static_cast<uint64_t>(signal), end + endSize);
     end[endSize++] = 0;
     return WriteBlock(fd, EndBlockKind, end, endSize, nullptr, 0);
+}
+
+bool TGameRecorder::WriteAfterSignal(int fd, int signal) const {
+    uint8_t fileStart[RecordingFileStartBytes];
+    std::copy(RecordingMagic, RecordingMagic + RecordingMagicSize, fileStart);
+    fileStart[RecordingMagicSize] = RecordingFormatVersion & 0xFF;
+    fileStart[RecordingMagicSize + 1] = RecordingFormatVersion >> 8;
+    const std::vector<uint8_t>& header = FHeaderBytes[FHeaderIndex.load(std::memory_order_acquire)];
+    return WriteFully(fd, fileStart, sizeof fileStart) &&
+           WriteFully(fd, header.data(), header.size()) && WriteTail(fd, 0, signal, true);
+}
+
+bool TGameRecorder::StreamWrite(const std::vector<uint8_t>& bytes) {
+    if (FStreamError) return false;
+    FStreamWriting.store(true, std::memory_order_release);
+    const bool written = WriteFully(FStreamFd, bytes.data(), bytes.size());
+    if (written) {
+        FStreamedBytes += static_cast<off_t>(bytes.size());
+    } else {
+        FStreamError = errno ? errno : EIO;
+        // A block cut short would make the file unreadable from there: what came before stays.
+        if (ftruncate(FStreamFd, FStreamedBytes) != 0) {
+        }
+    }
+    FStreamWriting.store(false, std::memory_order_release);
+    return written;
+}
+
+void TGameRecorder::StreamBlocks() {
+    FlushQuiet();
+    const size_t first = FFirst.load(std::memory_order_relaxed);
+    const size_t count = FCount.load(std::memory_order_relaxed);
+    for (size_t i = 0; i < count; ++i) {
+        const TChunk& chunk = FChunks[(first + i) % FCapacity];
+        const uint64_t serial = chunk.Serial.load(std::memory_order_relaxed);
+        if (serial < FStreamedChunks.load(std::memory_order_relaxed)) continue;
+        std::vector<uint8_t> block;
+        AppendBlock(TickBlockKind, chunk.Data.get(), chunk.Used.load(std::memory_order_relaxed),
+                    block);
+        if (!StreamWrite(block)) return;
+        FStreamedChunks.store(serial + 1, std::memory_order_release);
+    }
+}
+
+bool TGameRecorder::StreamTo(int fd) {
+    FStreamFd = fd;
+    FPictureChecks = true;
+    std::vector<uint8_t> start = EncodeFileStart();
+    const std::vector<uint8_t>& header = FHeaderBytes[FHeaderIndex.load()];
+    start.insert(start.end(), header.begin(), header.end());
+    FStreamedFiles = FHeader.Files.size();
+    if (StreamWrite(start)) StreamBlocks();
+    errno = FStreamError;
+    return FStreamError == 0;
+}
+
+bool TGameRecorder::FinishStream(std::optional<uint32_t> lastPicture) {
+    CloseOpenTick();
+    StreamBlocks();
+    StreamWrite(EncodeEndBlock(TRecordingEnd{FEncodedTicks, 0, lastPicture}));
+    // The stream ends here: a later signal has nothing to add to it.
+    const int fd = std::exchange(FStreamFd, -1);
+    if (close(fd) != 0 && !FStreamError) FStreamError = errno;
+    errno = FStreamError;
+    return FStreamError == 0;
+}
+
+bool TGameRecorder::FinishStreamAfterSignal(int signal) const {
+    if (FStreamFd < 0 || FStreamError) return false;
+    // A signal in the middle of a write: the block it cut goes, where the file can be cut.
+    if (FStreamWriting.load(std::memory_order_acquire) &&
+        (lseek(FStreamFd, FStreamedBytes, SEEK_SET) < 0 ||
+         ftruncate(FStreamFd, FStreamedBytes) != 0))
+        return false;
+    return WriteTail(FStreamFd, FStreamedChunks.load(std::memory_order_acquire), signal,
+                     signal != 0);
 }
 
 void WatchDataReads(TGameRecorder* recorder) {
@@ -318,20 +401,33 @@ TRecordingHeader StartHeader(const std::string& language, bool fullScreen) {
     return header;
 }
 
+std::string StartRequestedRecording(TGameRecorder& recorder, const std::string& fileName) {
+    std::string problem;
+    int fd = -1;
+    if (fileName == "-") {
+        // Binary bytes would only garble a terminal.
+        if (isatty(STDOUT_FILENO)) return "standard output is a terminal";
+        fd = dup(STDOUT_FILENO);
+        if (fd < 0) problem = std::strerror(errno);
+    } else {
+        fd = OpenForWriting(fileName, problem);
+    }
+    if (fd < 0) return problem;
+    if (!recorder.StreamTo(fd)) return std::strerror(errno);
+    return "";
+}
+
 void WriteRequestedRecording(TGameRecorder& recorder, const TSurface& lastPicture,
                              const std::string& fileName) {
     const uint32_t picture = recorder.LastPicture.At(lastPicture.Pixels());
-    const std::vector<uint8_t> bytes = recorder.FileBytes(picture);
-    try {
-        WriteWholeFile(fileName, bytes);
-    } catch (const EGameError& e) {
-        std::fprintf(stderr, "%s: the recording is lost: %s\n", ProgramName, e.what());
+    if (!recorder.Streaming()) return;
+    const uint64_t ticks = recorder.Ticks();
+    if (!recorder.FinishStream(picture)) {
+        std::fprintf(stderr, "%s: the recording in %s stopped early: %s\n", ProgramName,
+                     fileName.c_str(), std::strerror(recorder.StreamError()));
         return;
     }
-    std::fprintf(stderr, "%s: recorded %llu ticks into %s (%zu bytes); last picture %s\n",
-                 ProgramName, static_cast<unsigned long long>(recorder.Ticks()), fileName.c_str(),
-                 bytes.size(), ChecksumText(picture).c_str());
-    if (!recorder.Complete())
-        std::fprintf(stderr, "%s: the recording stopped at its bound of %zu MB\n", ProgramName,
-                     TGameRecorder::RequestedRecordingBytes >> 20);
+    std::fprintf(stderr, "%s: recorded %llu ticks into %s (%lld bytes); last picture %s\n",
+                 ProgramName, static_cast<unsigned long long>(ticks), fileName.c_str(),
+                 static_cast<long long>(recorder.StreamedBytes()), ChecksumText(picture).c_str());
 }

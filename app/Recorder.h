@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "app/Main.h"
@@ -23,8 +24,10 @@ public:
     static constexpr size_t CrashRecordingBytes = size_t{8} << 20;
     static constexpr size_t RequestedRecordingBytes = size_t{256} << 20;
     static constexpr size_t ChunkBytes = size_t{64} << 10;
-    // A recording asked for holds the checksum of every 500th tick's picture (5 s of play).
+    // A recording asked for holds the checksum of every 500th tick's picture (5 s of play),
+    // and one written as the game goes gets its blocks as often.
     static constexpr uint64_t PictureCheckTicks = 500;
+    static constexpr uint64_t StreamTicks = 500;
 
     TGameRecorder(TRecordingHeader header, size_t maxBytes);
     ~TGameRecorder();
@@ -52,21 +55,46 @@ public:
     // False once a requested recording reached its bound: later ticks are not kept.
     bool Complete() const { return !FOverflowed; }
     size_t KeptBytes() const;
+    // Async-signal-safe: the ticks the bounded ring dropped from the front.
+    uint64_t DroppedTicks() const;
     // The whole kept recording as a file of a game that closed on the picture given.
     std::vector<uint8_t> FileBytes(std::optional<uint32_t> lastPicture);
     // Async-signal-safe: writes the kept recording to fd as a game that the signal stopped.
     bool WriteAfterSignal(int fd, int signal) const;
 
+    // From now on the recording is also written into fd as the game goes (and holds picture
+    // checks): the file's start and header now, then the blocks of every StreamTicks ticks and
+    // each data file as it is read, so that what was played survives any end of the program.
+    // False, with errno, when the start cannot be written.
+    bool StreamTo(int fd);
+    bool Streaming() const { return FStreamFd >= 0; }
+    // The rest of the stream and its end on the picture given; false, with errno, when a write
+    // failed at any time (what was written before stays).
+    bool FinishStream(std::optional<uint32_t> lastPicture);
+    // Async-signal-safe: the rest of the stream and, unless signal is 0 (the program exits
+    // unasked, its display lost), an end block for the tick the signal stopped.
+    bool FinishStreamAfterSignal(int signal) const;
+    // The error that stopped the stream, 0 while it goes.
+    int StreamError() const { return FStreamError; }
+    off_t StreamedBytes() const { return FStreamedBytes; }
+
 private:
     struct TChunk {
         std::unique_ptr<uint8_t[]> Data;
         std::atomic<uint32_t> Used{0};
+        // Its place among all the chunks the recording started, from 0, and its first tick.
+        std::atomic<uint64_t> Serial{0};
+        std::atomic<uint64_t> FirstTick{0};
     };
     void Put(const TRecord& record);
     void FlushQuiet();
     void CloseOpenTick();
     void StartChunk();
     void RebuildHeader();
+    // The records not in a chunk yet, and the blocks of chunks from serial on, then an end.
+    bool WriteTail(int fd, uint64_t fromChunk, int signal, bool withEnd) const;
+    void StreamBlocks();
+    bool StreamWrite(const std::vector<uint8_t>& bytes);
 
     TRecordingHeader FHeader;
     // Two serialised headers: the signal handler takes the published one while the other is
@@ -80,6 +108,17 @@ private:
     // The ring of chunks in use: from FFirst, FCount of them; the last is being filled.
     std::atomic<size_t> FFirst{0};
     std::atomic<size_t> FCount{0};
+    // Chunks started since the recording began.
+    uint64_t FStarted = 0;
+    // The stream: its descriptor, the chunks written whole into it, whether a write is under
+    // way (a signal then finds a block cut short), and the first error, after which it stops.
+    int FStreamFd = -1;
+    std::atomic<uint64_t> FStreamedChunks{0};
+    std::atomic<bool> FStreamWriting{false};
+    off_t FStreamedBytes = 0;
+    int FStreamError = 0;
+    size_t FStreamedFiles = 0;
+    bool FPictureChecks;
     TRecordEncoder FEncoder;
     uint64_t FEncodedTicks = 0; // ticks whose records are in the chunks
     uint64_t FTicks = 0;        // and those still pending below
@@ -94,7 +133,10 @@ void WatchDataReads(TGameRecorder* recorder);
 // The header of a game started now: this version, the language, full screen or not, and the
 // settings file as it is in the settings folder.
 TRecordingHeader StartHeader(const std::string& language, bool fullScreen);
-// The recording the player asked for, written at the end of the game with its last picture;
-// what was written goes to standard error.
+// Starts the recording the player asked for in fileName ("-": standard output) before the game
+// starts; "" or why it cannot be written there.
+std::string StartRequestedRecording(TGameRecorder& recorder, const std::string& fileName);
+// Ends it at the end of the game with its last picture; what was written goes to standard
+// error.
 void WriteRequestedRecording(TGameRecorder& recorder, const TSurface& lastPicture,
                              const std::string& fileName);

@@ -13,6 +13,7 @@ const uint8_t RecordingMagic[RecordingMagicSize] = {'K', 'E', 'L', 'V', 'R', 'E'
 namespace {
 
 constexpr uint8_t HeaderBlockKind = 'H';
+constexpr uint8_t FilesBlockKind = 'F';
 
 // Record opcodes: the high nibble names the record, the low one holds its flags.
 constexpr uint8_t OpTick = 0x10;
@@ -170,6 +171,17 @@ private:
     size_t FPos = 0;
 };
 
+void ReadFiles(TPayloadReader& in, std::vector<TRecordedFile>& files) {
+    const uint64_t count = in.Varint(MaxFiles - files.size(), "the number of data files");
+    for (uint64_t i = 0; i < count; ++i) {
+        TRecordedFile file;
+        file.Name = in.String("a data file's name");
+        file.Size = in.Varint(uint64_t{1} << 40, "a data file's size");
+        file.Checksum = in.U32();
+        files.push_back(std::move(file));
+    }
+}
+
 TRecordingHeader ReadHeader(TPayloadReader& in) {
     TRecordingHeader header;
     header.ProgramVersion = in.String("the program's version");
@@ -179,14 +191,7 @@ TRecordingHeader ReadHeader(TPayloadReader& in) {
     header.FullScreen = flags & HeaderFullScreen;
     header.RandomSeed = in.U32();
     if (flags & HeaderHasSettings) header.SettingsFile = in.Bytes(MaxSettingsBytes, "the settings");
-    const uint64_t files = in.Varint(MaxFiles, "the number of data files");
-    for (uint64_t i = 0; i < files; ++i) {
-        TRecordedFile file;
-        file.Name = in.String("a data file's name");
-        file.Size = in.Varint(uint64_t{1} << 40, "a data file's size");
-        file.Checksum = in.U32();
-        header.Files.push_back(std::move(file));
-    }
+    ReadFiles(in, header.Files);
     if (!in.AtEnd()) in.Fail("the header has bytes after its last field");
     return header;
 }
@@ -403,6 +408,23 @@ std::vector<uint8_t> EncodeFileStart() {
     return out;
 }
 
+namespace {
+void PutFiles(const std::vector<TRecordedFile>& files, std::vector<uint8_t>& payload) {
+    PutVarint(files.size(), payload);
+    for (const TRecordedFile& file : files) {
+        PutString(file.Name, payload);
+        PutVarint(file.Size, payload);
+        PutU32(file.Checksum, payload);
+    }
+}
+} // namespace
+
+std::vector<uint8_t> EncodeFilesBlock(const std::vector<TRecordedFile>& files) {
+    std::vector<uint8_t> payload;
+    PutFiles(files, payload);
+    return Block(FilesBlockKind, payload);
+}
+
 std::vector<uint8_t> EncodeHeaderBlock(const TRecordingHeader& header) {
     std::vector<uint8_t> payload;
     PutString(header.ProgramVersion, payload);
@@ -414,12 +436,7 @@ std::vector<uint8_t> EncodeHeaderBlock(const TRecordingHeader& header) {
         PutVarint(header.SettingsFile->size(), payload);
         payload.insert(payload.end(), header.SettingsFile->begin(), header.SettingsFile->end());
     }
-    PutVarint(header.Files.size(), payload);
-    for (const TRecordedFile& file : header.Files) {
-        PutString(file.Name, payload);
-        PutVarint(file.Size, payload);
-        PutU32(file.Checksum, payload);
-    }
+    PutFiles(header.Files, payload);
     return Block(HeaderBlockKind, payload);
 }
 
@@ -468,9 +485,10 @@ TRecording ReadRecording(const std::vector<uint8_t>& bytes) {
         RaiseError("cut short: the format version is missing");
     const uint16_t version =
         static_cast<uint16_t>(bytes[RecordingMagicSize] | (bytes[RecordingMagicSize + 1] << 8));
-    if (version != RecordingFormatVersion)
+    if (version < OldestRecordingFormatVersion || version > RecordingFormatVersion)
         RaiseError("recorded in format version " + std::to_string(version) +
-                   "; this program reads version " + std::to_string(RecordingFormatVersion));
+                   "; this program reads versions " + std::to_string(OldestRecordingFormatVersion) +
+                   " to " + std::to_string(RecordingFormatVersion));
     TRecording recording;
     bool haveHeader = false, haveTicks = false;
     uint64_t ticks = 0;
@@ -508,6 +526,12 @@ TRecording ReadRecording(const std::vector<uint8_t>& bytes) {
         case TickBlockKind:
             ReadTicks(in, recording, ticks, !haveTicks);
             haveTicks = true;
+            break;
+        case FilesBlockKind:
+            if (version < 2)
+                RaiseError("damaged" + at + ": unknown block kind " + std::to_string(kind));
+            ReadFiles(in, recording.Header.Files);
+            if (!in.AtEnd()) in.Fail("the file block has bytes after its last field");
             break;
         case EndBlockKind:
             recording.End = ReadEnd(in);

@@ -11,7 +11,10 @@
 #include "platform/Types.h"
 
 // Raised by a later format: older files are then refused by their version, not misread.
-inline constexpr uint16_t RecordingFormatVersion = 1;
+// Version 2 adds the file blocks of a recording written as the game goes; version 1 files
+// are still read.
+inline constexpr uint16_t RecordingFormatVersion = 2;
+inline constexpr uint16_t OldestRecordingFormatVersion = 1;
 inline constexpr size_t RecordingMagicSize = 8;
 extern const uint8_t RecordingMagic[RecordingMagicSize];
 
@@ -124,6 +127,8 @@ private:
 std::vector<uint8_t> EncodeFileStart();
 std::vector<uint8_t> EncodeHeaderBlock(const TRecordingHeader& header);
 std::vector<uint8_t> EncodeEndBlock(const TRecordingEnd& end);
+// Data files read after the header was written, listed as the header lists them.
+std::vector<uint8_t> EncodeFilesBlock(const std::vector<TRecordedFile>& files);
 void AppendBlock(uint8_t kind, const uint8_t* payload, size_t size, std::vector<uint8_t>& out);
 inline constexpr uint8_t TickBlockKind = 'T';
 inline constexpr uint8_t EndBlockKind = 'E';

@@ -11,6 +11,7 @@
 #include "app/Recording.h"
 #include "platform/core/ByteStream.h"
 #include "platform/core/Errors.h"
+#include "platform/core/SaveFile.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -184,6 +185,58 @@ TEST(RecordingTest, TheRecordingWrittenAfterASignalHoldsTheTickItCameIn) {
     EXPECT_EQ(back.Records.back().Kind, TRecordKind::Tick);
 }
 
+// Written as the game goes, the file is a recording at every moment: up to its last block
+// while the game runs (so that a kill leaves that much), whole at its end, whichever way the game
+// ends, with the data files read on the way.
+TEST(RecordingTest, AStreamedRecordingIsReadableAsTheGameGoesAndWholeAtItsEnd) {
+    for (const int signal : {0, 15}) {
+        SCOPED_TRACE(signal);
+        TScratchDir folder("recording");
+        const std::string file = folder.File("stream.kvr");
+        std::string reason;
+        const int fd = OpenForWriting(file, reason);
+        ASSERT_GE(fd, 0) << reason;
+        TRecordingHeader header;
+        header.ProgramVersion = "9";
+        TGameRecorder recorder(header, TGameRecorder::CrashRecordingBytes);
+        ASSERT_TRUE(recorder.StreamTo(fd));
+        recorder.FileRead("data/com.dgr", {1, 2, 3});
+        const auto play = [&recorder](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                recorder.TickStarting(TTickStart{{i % 640, 10}, false, 100});
+                recorder.Polled(TPollResult{0, {i % 640, 10}, false});
+                recorder.TickEnded();
+            }
+        };
+        play(0, 1200);
+        const TRecording running = ReadRecording(ReadWholeFile(file));
+        EXPECT_EQ(running.TickCount(), 2 * TGameRecorder::StreamTicks);
+        EXPECT_FALSE(running.End);
+        EXPECT_EQ(running.Header.ProgramVersion, "9");
+        ASSERT_EQ(running.Header.Files.size(), 1u);
+        EXPECT_EQ(running.Header.Files[0].Name, "data/com.dgr");
+
+        recorder.FileRead("data/ig.dgr", {4});
+        play(1200, 1300);
+        recorder.TickStarting(TTickStart{{1, 1}, true, 100}); // the tick a signal comes in
+        if (signal) {
+            ASSERT_TRUE(recorder.FinishStreamAfterSignal(signal));
+            close(fd);
+        } else {
+            ASSERT_TRUE(recorder.FinishStream(0xABCD));
+        }
+        const TRecording whole = ReadRecording(ReadWholeFile(file));
+        EXPECT_EQ(whole.TickCount(), 1301u);
+        ASSERT_TRUE(whole.End);
+        EXPECT_EQ(whole.End->Signal, signal);
+        EXPECT_EQ(whole.End->PictureChecksum,
+                  signal ? std::nullopt : std::optional<uint32_t>(0xABCD));
+        ASSERT_EQ(whole.Header.Files.size(), 2u);
+        EXPECT_EQ(whole.Header.Files[1].Name, "data/ig.dgr");
+        EXPECT_EQ(whole.Records.back().Tick, (TTickStart{{1, 1}, true, 100}));
+    }
+}
+
 TEST(RecordingTest, EveryCutOfAFileIsEitherWholeBlocksOrSaidToBeCutShort) {
     const std::vector<uint8_t> whole = EncodeRecording(SampleRecording());
     size_t readable = 0;
@@ -239,10 +292,10 @@ TEST(RecordingTest, DamageIsNamedWithWhatIsWrong) {
         {"a later format",
          [&] {
              std::vector<uint8_t> b = good;
-             b[RecordingMagicSize] = 2;
+             b[RecordingMagicSize] = 3;
              return b;
          },
-         "recorded in format version 2; this program reads version 1"},
+         "recorded in format version 3; this program reads versions 1 to 2"},
         {"a flipped byte",
          [&] {
              std::vector<uint8_t> b = good;

@@ -10,7 +10,7 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 PROGRAM=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 VERSION=$2
 WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+trap 'chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
 cd "$WORK" || exit 1
 FAILED=0
 fail() { echo "FAILED: $*"; FAILED=1; }
@@ -39,8 +39,11 @@ mkdir -p "$WORK/data" "$WORK/alone"
 echo "some notes" >"$WORK/data/notes.txt"
 cp "$PROGRAM" "$WORK/alone/kelvora"
 # Recordings that cannot be replayed: one of a later format, one cut short after its start.
-printf 'KELVREC\032\002\000' >"$WORK/later.kvr"
+printf 'KELVREC\032\003\000' >"$WORK/later.kvr"
 printf 'KELVREC\032\001\000H\100\000\000\000abcdef' >"$WORK/cut.kvr"
+# A folder no recording can be written into.
+mkdir -p "$WORK/shut"
+chmod 555 "$WORK/shut"
 
 # name | environment | arguments | status | text on stdout | text on stderr
 # (no display: DISPLAY and WAYLAND_DISPLAY gone, no driver asked for)
@@ -73,9 +76,12 @@ damaged language file named|X=1|--data-dir cut --lang en|1||kelvora: $WORK/cut/e
 no display at all|$NODISPLAY|--window|nonzero||cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set
 help names the crash folder|X=1|--help|0|~/.local/state/kelvora/|
 record and replay at once|X=1|--record a.kvr --replay b.kvr|2||--record and --replay do not go together
+record into a missing folder, before the game|$NODISPLAY|--record nosuch/x.kvr|2||kelvora: cannot record into nosuch/x.kvr: the folder nosuch does not exist
+record into a read-only folder|$NODISPLAY|--record shut/x.kvr|2||kelvora: cannot record into shut/x.kvr: the folder shut is read-only
+record into a full device|$NODISPLAY|--record /dev/full|2||kelvora: cannot record into /dev/full: No space left on device
 replay of a missing file|X=1|--replay none.kvr|2||kelvora: none.kvr: cannot be read
 replay of a file that is no recording|X=1|--replay data/notes.txt|2||data/notes.txt: not a recording of the game
-replay of a later format|X=1|--replay later.kvr|2||later.kvr: recorded in format version 2; this program reads version 1
+replay of a later format|X=1|--replay later.kvr|2||later.kvr: recorded in format version 3; this program reads versions 1 to 2
 replay of a cut recording|X=1|--replay cut.kvr|2||cut.kvr: cut short at byte 10: the block needs 73 bytes, the file has 11 left
 TABLE
 
@@ -221,6 +227,23 @@ if start '^Game$' --scale 2; then
 else
     fail "no window at --scale 2: $(cat "$WORK/err")"
 fi
+
+# --record - writes into a pipe as the game goes; SIGTERM finishes the recording, which replays.
+mkfifo "$WORK/pipe"
+cat "$WORK/pipe" >"$WORK/piped.kvr" &
+reader=$!
+"$PROGRAM" --record - >"$WORK/pipe" 2>"$WORK/err" &
+PID=$!
+for _ in $(seq 1 600); do
+    xdotool search --onlyvisible --pid "$PID" >/dev/null 2>&1 && break
+    sleep 0.05
+done
+ends_on TERM "recording into a pipe"
+wait "$reader"
+timeout 120 "$PROGRAM" --replay "$WORK/piped.kvr" >"$WORK/out" 2>&1
+grep -qE "stopped by signal 15 during tick [0-9]+" "$WORK/out" &&
+    echo "ok: the recording written into a pipe replays" ||
+    fail "the recording written into a pipe: $(cat "$WORK/out" "$WORK/err")"
 
 # Started from a folder with an unrelated data/: the data beside the program is found, the menu
 # runs.

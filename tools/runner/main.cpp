@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "app/CrashRecording.h"
 #include "app/Language.h"
@@ -106,6 +107,19 @@ int main(int argc, char** argv) {
         }
     }
 
+    TGameRecorder recorder(StartHeader(language, false), TGameRecorder::CrashRecordingBytes);
+    // Opened before the runner moves to its own folder, where a relative name would lead
+    // elsewhere; and refused before the game starts.
+    if (!recordFile.empty()) {
+        if (const std::string problem = StartRequestedRecording(recorder, recordFile);
+            !problem.empty()) {
+            std::cerr << "runner: cannot record into " << recordFile << ": " << problem << "\n";
+            return 2;
+        }
+        std::error_code ec;
+        if (recordFile != "-") recordFile = std::filesystem::absolute(recordFile, ec).string();
+    }
+
     Application::Initialize(true);
     DrawLists::CheckEveryFrame(checkDrawing);
     SetSleepEnabled(false);
@@ -115,12 +129,10 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status("data", ec)))
         std::filesystem::current_path(Application::ExeDir(), ec);
-    TGameRecorder recorder(StartHeader(language, false),
-                           recordFile.empty() ? TGameRecorder::CrashRecordingBytes
-                                              : TGameRecorder::RequestedRecordingBytes);
+    std::optional<CrashRecording::TArmed> armed;
     if (replayFile.empty()) {
         WatchDataReads(&recorder);
-        CrashRecording::Arm(recorder, recordFile);
+        armed.emplace(recorder, recordFile);
     }
     int status = 2;
     try {
