@@ -142,6 +142,7 @@ struct TTextState {
     std::unordered_map<TTextKey, std::list<TCachedText>::iterator, TTextKeyHash, TTextKeyEqual>
         TextIndex;
     size_t TextBytes = 0;
+    const TCodePage* TextPage = nullptr; // the page the cached texts were decoded in
     std::set<std::string> NotedFaceFiles;
 
     ~TTextState() {
@@ -281,6 +282,13 @@ TCachedText* CachedText(const TFont& font, std::string_view text, TTF_Font** ttf
     const TOpenFont open = OpenFont(font);
     *ttf = open.Font;
     if (!*ttf) return nullptr;
+    // The same bytes are other letters in another edition's code page.
+    if (s.TextPage != &TextCodePage()) {
+        s.Texts.clear();
+        s.TextIndex.clear();
+        s.TextBytes = 0;
+        s.TextPage = &TextCodePage();
+    }
     auto found = s.TextIndex.find(TTextKeyView{open.Id, text});
     if (found != s.TextIndex.end()) {
         s.Texts.splice(s.Texts.begin(), s.Texts, found->second);

@@ -10,6 +10,8 @@
 #include "platform/Canvas.h"
 #include "platform/ErrorReport.h"
 #include "platform/Text.h"
+#include "platform/TextRender.h"
+#include "platform/core/CodePage.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -100,6 +102,34 @@ TEST_F(Text, NamedFacesResolveToFontsWithEveryLetter) {
         EXPECT_TRUE(FaceHasGlyphs(face, true, true, Letters)) << face;
     }
     EXPECT_FALSE(AddFontResource("no/such/font.ttf"));
+}
+
+// An edition's bytes are drawn and measured as the letters of its code page, in faces that have
+// them: ř, a narrow letter of 1250, is ш, a wide one, in 1251.
+TEST_F(Text, TextIsDrawnInTheEditionsCodePage) {
+    if (GameFontFile().empty()) GTEST_SKIP() << "no game font";
+    std::string highHalf;
+    for (int b = 0xC0; b <= 0xFF; ++b)
+        if (b != 0xD7 && b != 0xF7) highHalf += static_cast<char>(b);
+    const struct {
+        int Page;
+        std::string Letters;
+    } pages[] = {
+        {1251, highHalf + "\xA8\xB8\xAA\xBA\xAF\xBF\xB2\xB3\xA5\xB4\xAB\xBB"},
+        {1252, highHalf + "\x8C\x9C\xAB\xBB"},
+    };
+    const TFont game = Font("StarTrekGen HV BT", 16, fsBold);
+    const int central = MeasureText(game, "\xF8\xF8\xF8");
+    for (const auto& p : pages) {
+        UseTextCodePage(*FindCodePage(p.Page));
+        for (const char* face : {"Arial", "Arial Black", "StarTrekGen HV BT"})
+            EXPECT_TRUE(FaceHasGlyphs(face, true, false, p.Letters)) << p.Page << " " << face;
+        if (p.Page == 1251) {
+            EXPECT_GT(MeasureText(game, "\xF8\xF8\xF8"), central + 6);
+        }
+    }
+    UseTextCodePage(CentralEuropeanCodePage());
+    EXPECT_EQ(MeasureText(game, "\xF8\xF8\xF8"), central);
 }
 
 // A font file a broken build may leave: each passes for a font until it has to draw, or asks

@@ -41,6 +41,12 @@ TEST(DataTool, DumpsInTheSourceFormAndExportsPictures) {
     EXPECT_NE(text.Out.find("Kelvora"), std::string::npos);
     const TRun map = RunTool({"dump", "data/maps.dma", "C1"});
     EXPECT_NE(map.Out.find("TextName = BriefC1"), std::string::npos);
+    // An edition's texts are shown in its own code page.
+    const TRun russian = RunTool({"dump", "data/ru/menudef.dmn", "main"});
+    EXPECT_NE(russian.Out.find("MenuCap = \"ГЛАВНОЕ МЕНЮ\""), std::string::npos) << russian.Err;
+    EXPECT_NE(RunTool({"list", "data/ru/menudef.dmn"}).Out.find("ГЛАВНОЕ МЕНЮ"), std::string::npos);
+    EXPECT_NE(RunTool({"dump", "data/fr/com.dtx", "Story"}).Out.find("Essaim\u00A0»"),
+              std::string::npos);
     EXPECT_EQ(RunTool({"dump", "data/maps.dma", "C11"}).Err,
               "datatool: data/maps.dma: no item named \"C11\"\n");
 

@@ -162,9 +162,10 @@ void Assign(TMenuDef& d, std::string_view key, const TValue& v) {
         d.FntColor = v.Number;
 }
 
-std::string Quote(const std::string& cp1250) {
+// Names are the game's own (cp1250); the captions are the edition's texts.
+std::string Quote(const std::string& text, const TCodePage& page = CentralEuropeanCodePage()) {
     std::string s = "\"";
-    for (char c : Cp1250ToUtf8(cp1250)) {
+    for (char c : page.ToUtf8(text)) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) {
             char escape[8];
@@ -269,11 +270,11 @@ void ApplyMenuTranslation(std::vector<TMenuSource>& menus, TPoFile& po) {
     po.CheckAllFound("menu ");
 }
 
-std::string FormatMenuSource(const TMenuDef& d) {
+std::string FormatMenuSource(const TMenuDef& d, const TCodePage& page) {
     std::ostringstream s;
     s << "Left = " << d.Left << "\nTop = " << d.Top << "\nWidth = " << d.Width
       << "\nHeight = " << d.Height << "\nMenuBackName = " << Quote(d.MenuBackName)
-      << "\nMenuCap = " << Quote(d.MenuCap) << "\nFntName = " << Quote(d.FntName)
+      << "\nMenuCap = " << Quote(d.MenuCap, page) << "\nFntName = " << Quote(d.FntName)
       << "\nFntSize = " << d.FntSize << "\nFntColor = " << Color(d.FntColor) << "\n";
     const int count = std::clamp(d.ButtonCount, 0, MaxMenuButtons);
     for (int k = 0; k < count; ++k) {
@@ -282,7 +283,7 @@ std::string FormatMenuSource(const TMenuDef& d) {
           << "\nWidth = " << b.Width << "\nHeight = " << b.Height << "\nDefIm = " << Quote(b.DefIm)
           << "\nMouseIm = " << Quote(b.MouseIm) << "\nClckIm = " << Quote(b.ClckIm)
           << "\nMouseSn = " << Quote(b.MouseSn) << "\nClcSn = " << Quote(b.ClcSn)
-          << "\nCaption = " << Quote(b.Caption) << "\nName = " << Quote(b.Name)
+          << "\nCaption = " << Quote(b.Caption, page) << "\nName = " << Quote(b.Name)
           << "\nFntName = " << Quote(b.FntName) << "\nFntSize = " << b.FntSize
           << "\nFntColor = " << Color(b.FntColor) << "\n";
     }

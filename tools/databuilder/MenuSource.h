@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/CodePage.h"
 #include "widgets/MenuDef.h"
 
 struct TMenuSource {
@@ -29,5 +30,6 @@ class TPoFile;
 // leaves untranslated stays Czech.
 void ApplyMenuTranslation(std::vector<TMenuSource>& menus, TPoFile& po);
 
-// The definition in the source form, every field written out.
-std::string FormatMenuSource(const TMenuDef& def);
+// The definition in the source form, every field written out, its captions read in the page.
+std::string FormatMenuSource(const TMenuDef& def,
+                             const TCodePage& page = CentralEuropeanCodePage());

@@ -106,9 +106,9 @@ void ApplyTextTranslation(std::vector<TTextSource>& tables, TPoFile& po) {
     po.CheckAllFound("text ");
 }
 
-std::string FormatTextSource(const std::vector<std::string>& lines) {
+std::string FormatTextSource(const std::vector<std::string>& lines, const TCodePage& page) {
     std::string out;
     for (const auto& line : lines)
-        out += Cp1250ToUtf8(line) + "\n";
+        out += page.ToUtf8(line) + "\n";
     return out;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/CodePage.h"
+
 inline constexpr size_t TextLineBytes = 101;
 inline constexpr size_t TextMaxLines = 256;
 
@@ -27,5 +29,6 @@ class TPoFile;
 // fewer than the Czech ones. An entry for a table the tables lack is an error.
 void ApplyTextTranslation(std::vector<TTextSource>& tables, TPoFile& po);
 
-// The lines back as UTF-8 text, one per line, in the source's form.
-std::string FormatTextSource(const std::vector<std::string>& lines);
+// The lines (in the page) back as UTF-8 text, one per line, in the source's form.
+std::string FormatTextSource(const std::vector<std::string>& lines,
+                             const TCodePage& page = CentralEuropeanCodePage());

@@ -6,11 +6,13 @@
 #include <fstream>
 #include <iomanip>
 
+#include "data/GameTexts.h"
 #include "data/MapList.h"
 #include "data/MenuList.h"
 #include "data/TextList.h"
 #include "platform/PictureFile.h"
 #include "platform/Sound.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
 #include "tools/databuilder/Builder.h"
@@ -40,6 +42,26 @@ std::string Extension(const std::string& file) {
 
 std::string Show(const std::string& cp1250) {
     return Cp1250ToUtf8(cp1250);
+}
+
+// The code page of the texts in a data file: that of the edition whose folder holds it (its
+// program.dtx names it), else the game's own.
+const TCodePage& TextPageOf(const std::string& file) {
+    const fs::path program = fs::path(file).parent_path() / "program.dtx";
+    std::error_code ec;
+    if (!fs::is_regular_file(program, ec)) return CentralEuropeanCodePage();
+    TTextList list;
+    list.LoadFromFile(program.string());
+    const int32_t at = list.Items->IndexOf(CodePageTable);
+    if (at < 0 || list.Items->Item(at)->Strings->Count < 1) return CentralEuropeanCodePage();
+    const std::string number = list.Items->Item(at)->Strings->Line(0);
+    const TCodePage* page = nullptr;
+    try {
+        page = FindCodePage(std::stoi(number));
+    } catch (const std::exception&) {
+    }
+    if (!page) RaiseError(program.string() + ": unknown code page \"" + number + "\"");
+    return *page;
 }
 
 // Width and height of an encoded picture, or 0 x 0 when its data cannot be decoded.
@@ -74,12 +96,13 @@ void ListFile(const std::string& file, std::ostream& out) {
     if (ext == ".dmn") {
         TMenuList list;
         list.LoadFromFile(file);
+        const TCodePage& page = TextPageOf(file);
         out << "#   name                 buttons  caption\n";
         for (int32_t i = 0; i < list.Items->Count(); ++i) {
             const auto* item = list.Items->Item(i);
             TMenuDef def = DecodeMenuRecord(item->Menu->Data);
             out << std::left << std::setw(4) << i << std::setw(21) << Show(item->Name()) << " "
-                << std::setw(8) << def.ButtonCount << " " << Show(def.MenuCap) << "\n";
+                << std::setw(8) << def.ButtonCount << " " << page.ToUtf8(def.MenuCap) << "\n";
         }
     } else if (ext == ".dtx") {
         TTextList list;
@@ -152,7 +175,8 @@ void DumpItem(const std::string& file, const std::string& name, std::ostream& ou
         TMenuList list;
         list.LoadFromFile(file);
         out << "# Menu definition " << name << "\n"
-            << FormatMenuSource(DecodeMenuRecord(FindItem(list, file, name)->Menu->Data));
+            << FormatMenuSource(DecodeMenuRecord(FindItem(list, file, name)->Menu->Data),
+                                TextPageOf(file));
     } else if (ext == ".dtx") {
         TTextList list;
         list.LoadFromFile(file);
@@ -161,7 +185,7 @@ void DumpItem(const std::string& file, const std::string& name, std::ostream& ou
         lines.reserve(static_cast<size_t>(table.Count));
         for (int32_t i = 0; i < table.Count; ++i)
             lines.push_back(table.Line(i));
-        out << FormatTextSource(lines);
+        out << FormatTextSource(lines, TextPageOf(file));
     } else if (ext == ".dma") {
         TMapList list;
         list.LoadFromFile(file);
