@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/Editions.h"
+
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -52,6 +54,9 @@ TOptionOutcome SetDataFolder(TStartOptions& start, const char* value) {
 } // namespace
 
 std::vector<TCommandOption> ProgramOptions(TStartOptions& start) {
+    static const std::string LanguageHelp =
+        std::string("play in the language CODE (as de, de_DE, de-DE or de_DE.UTF-8): ") +
+        EditionsHelp + "; without it the desktop's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)";
     return {
         {"help", nullptr, "show this help and exit",
          [](const char*) { return TOptionOutcome::Done(HelpText()); }},
@@ -72,9 +77,7 @@ std::vector<TCommandOption> ProgramOptions(TStartOptions& start) {
              return TOptionOutcome{};
          }},
         {"scale", "N|auto", "window 1 to 6 times the picture, or the most that fits", SetScale},
-        {"lang", "CODE",
-         "play in the language CODE: cs (Czech, the default), en, de, es, fr, hu, it, pl, pt, "
-         "ru, sk, uk, or another folder of the data",
+        {"lang", "CODE", LanguageHelp.c_str(),
          [&start](const char* value) {
              start.Language = value;
              return TOptionOutcome{};

@@ -13,9 +13,9 @@ extern const char* const ProgramVersion;
 struct TStartOptions {
     std::string DataFolder; // absolute; empty: looked for
     bool FullScreen = false;
-    std::string Language = "cs"; // the game's own Czech unless another is asked for
-    std::string RecordFile;      // the game is recorded into it
-    std::string ReplayFile;      // the recording played back instead of a game
+    std::string Language;   // as given with --lang; empty: the desktop's
+    std::string RecordFile; // the game is recorded into it
+    std::string ReplayFile; // the recording played back instead of a game
 };
 
 // Each entry applies its value to START or hands it to the platform.

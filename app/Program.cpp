@@ -39,12 +39,14 @@ template <typename P, typename F> int RunWindow(bool fullScreen, P&& prepare, F&
     return exitCode;
 }
 
-int Play(const TStartOptions& start) {
-    // A language that is not there is a command line the program cannot use.
+int Play(TStartOptions start) {
+    // A language that is not there is a command line the program cannot use; without one the
+    // desktop's language chooses.
     if (const std::string problem = LanguageProblem(start.Language); !problem.empty()) {
         std::fprintf(stderr, "%s: %s\n", ProgramName, Cp1250ToUtf8(problem).c_str());
         return UsageExitCode;
     }
+    start.Language = start.Language.empty() ? EditionFromEnvironment() : EditionFor(start.Language);
     TGameRecorder recorder(StartHeader(start.Language, start.FullScreen),
                            TGameRecorder::CrashRecordingBytes);
     // Refused before the game starts, not found out when it ends.
@@ -78,10 +80,12 @@ int Play(const TStartOptions& start) {
 
 int Replay(const TStartOptions& start) {
     try {
-        UseLanguage(start.Language);
         const TRecording recording = LoadRecording(start.ReplayFile);
-        if (const std::string obstacle = ReplayObstacle(recording, start.Language);
-            !obstacle.empty()) {
+        // Without --lang a recording plays in its own language, whatever the desktop's.
+        const std::string language =
+            start.Language.empty() ? recording.Header.Language : EditionFor(start.Language);
+        UseLanguage(language.empty() ? start.Language : language);
+        if (const std::string obstacle = ReplayObstacle(recording, language); !obstacle.empty()) {
             std::fprintf(stderr, "%s: %s cannot be replayed here: %s\n", ProgramName,
                          start.ReplayFile.c_str(), obstacle.c_str());
             return UsageExitCode;

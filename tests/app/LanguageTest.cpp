@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "app/Language.h"
 #include "data/GameTexts.h"
@@ -123,6 +124,94 @@ TEST(Language, TheEditionsCodePageIsTheOneItsTextsName) {
     UseLanguage("ru");
     UseLanguage(CzechLanguage);
     EXPECT_EQ(TextCodePage().Number(), 1250);
+}
+
+// A data folder with editions by language and by territory, and folders that are none.
+class Editions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* folder : {"de", "en", "pl", "sk", "pt_BR", "notes", "cs"})
+            std::filesystem::create_directories(Dir.Path / "data" / folder);
+        std::ofstream(Dir.Path / "data/fr") << "a file, not an edition";
+    }
+    TScratchDir Dir;
+    TWorkingFolder InDir{Dir.Path};
+};
+
+TEST_F(Editions, ACodeIsReadAsLocalesAndBrowsersWriteIt) {
+    EXPECT_EQ(DataEditions(), (std::vector<std::string>{"cs", "de", "en", "pl", "pt_BR", "sk"}));
+    const struct {
+        const char* Code;
+        const char* Edition;
+    } cases[] = {
+        {"de", "de"},
+        {"DE", "de"},
+        {"de_DE", "de"},
+        {"de-DE", "de"},
+        {"de_DE.UTF-8", "de"},
+        {"de_AT@euro", "de"},
+        {"pt_BR", "pt_BR"},
+        {"PT-br", "pt_BR"},
+        {"pt_PT", ""},
+        {"cs_CZ.UTF-8", "cs"},
+        {"CS", "cs"},
+        {"ja_JP", ""},
+        {"fr", ""},
+        {"notes", ""},
+        {"../en", ""},
+        {"en/", ""},
+        {"C", ""},
+        {"de_", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EditionFor(c.Code), c.Edition) << c.Code;
+    // What is refused is told the editions there are.
+    for (const char* code : {"xx", "pt_PT", "../en"}) {
+        SCOPED_TRACE(code);
+        const std::string problem = LanguageProblem(code);
+        EXPECT_NE(problem.find("No language \"" + std::string(code) + "\""), std::string::npos);
+        EXPECT_NE(problem.find("the editions are cs, de, en, pl, pt_BR, sk"), std::string::npos)
+            << problem;
+    }
+    EXPECT_EQ(LanguageProblem("de_DE.UTF-8"), "");
+    EXPECT_EQ(LanguageProblem(""), "");
+}
+
+// gettext's order: LANGUAGE's list (not read under the C locale), then LC_ALL, LC_MESSAGES and
+// LANG; Czech when none names an edition.
+TEST_F(Editions, TheEnvironmentChoosesAsGettextDoes) {
+    const struct {
+        std::map<std::string, std::string> Variables;
+        const char* Edition;
+    } cases[] = {
+        {{{"LANG", "de_DE.UTF-8"}}, "de"},
+        {{{"LANGUAGE", "pl:de"}, {"LANG", "de_DE.UTF-8"}}, "pl"},
+        {{{"LC_ALL", "sk_SK.UTF-8"}, {"LC_MESSAGES", "de_DE"}, {"LANG", "de_DE.UTF-8"}}, "sk"},
+        {{{"LC_MESSAGES", "en_GB.UTF-8"}, {"LANG", "de_DE.UTF-8"}}, "en"},
+        {{{"LANGUAGE", "ja:fr_FR"}, {"LANG", "sk_SK.UTF-8"}}, "sk"},
+        {{{"LANGUAGE", "cs:de"}, {"LANG", "de_DE.UTF-8"}}, "cs"},
+        {{{"LANGUAGE", "pt_BR"}, {"LANG", "pt_PT.UTF-8"}}, "pt_BR"},
+        {{{"LANG", "ja_JP.UTF-8"}}, "cs"},
+        {{{"LANG", "cs_CZ.UTF-8"}}, "cs"},
+        {{{"LANG", "C"}}, "cs"},
+        {{{"LANG", "C"}, {"LANGUAGE", "de"}}, "cs"},
+        {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "de"}}, "cs"},
+        {{{"LC_ALL", "POSIX"}, {"LANG", "de_DE.UTF-8"}}, "cs"},
+        {{{"LANGUAGE", "de"}}, "cs"},
+        {{}, "cs"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& [name, value] : c.Variables)
+            shown += name + "=" + value + " ";
+        EXPECT_EQ(EditionFromEnvironment([&](const char* name) {
+                      const auto found = c.Variables.find(name);
+                      return found == c.Variables.end() ? std::string() : found->second;
+                  }),
+                  c.Edition)
+            << shown;
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 set -uo pipefail
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# The cases choose the desktop's language themselves; without them the game is Czech.
+unset LANGUAGE LC_ALL LC_MESSAGES LANG
 PROGRAM=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 VERSION=$2
 WORK=$(mktemp -d)
@@ -31,6 +33,8 @@ run() { # ENV... -- ARGS...
 cp -r "$(dirname "$PROGRAM")/data" "$WORK/cut"
 truncate -s 2000 "$WORK/cut/com.dtx"
 truncate -s 3000 "$WORK/cut/en/program.dtx"
+# The German and Polish ones too: the message shows which edition a start chose.
+truncate -s 3000 "$WORK/cut/de/program.dtx" "$WORK/cut/pl/program.dtx"
 
 # A data/ in the working folder that is not the game's (a launcher starts programs in $HOME):
 # the game's own folder is looked for further. The program alone in a folder of its own finds
@@ -69,10 +73,17 @@ unknown option shows the usage|X=1|--frobnicate|2||Usage: kelvora [OPTION]...
 argument that is no option|X=1|somefile|2||unexpected argument 'somefile'
 missing data folder, named absolutely|X=1|--data-dir no-such|2||no data folder $WORK/no-such
 scale out of range|X=1|--scale 7|2||--scale takes 1 to 6 or auto
-help lists the languages|X=1|--help|0|--lang CODE|
-language without a folder|X=1|--lang xx|2||No language "xx": there is no folder $(dirname "$PROGRAM")/data/xx
+help lists the languages|X=1|--help|0|cs (Czech, the default), de (German), en (English), |
+language without a folder|X=1|--lang xx|2||No language "xx": the data folder $(dirname "$PROGRAM")/data/ has no edition of it; the editions are cs, de, en, 
 language name refused|X=1|--lang ..|2||No language "..": the name is refused
 damaged language file named|X=1|--data-dir cut --lang en|1||kelvora: $WORK/cut/en/program.dtx: Stream read error at byte 
+a locale's code for --lang|X=1|--data-dir cut --lang de_DE.UTF-8|1||$WORK/cut/de/program.dtx: Stream read error
+a browser's code for --lang|X=1|--data-dir cut --lang pl-PL|1||$WORK/cut/pl/program.dtx: Stream read error
+the desktop's language without --lang|LANG=de_DE.UTF-8|--data-dir cut|1||$WORK/cut/de/program.dtx: Stream read error
+LANGUAGE before the locale|LANGUAGE=pl:de LANG=de_DE.UTF-8|--data-dir cut|1||$WORK/cut/pl/program.dtx: Stream read error
+--lang before the desktop's|$NODISPLAY LANG=de_DE.UTF-8|--data-dir cut --lang cs|nonzero||cannot open a window
+no LANGUAGE under the C locale|$NODISPLAY LANG=C LANGUAGE=de|--data-dir cut|nonzero||cannot open a window
+a language without an edition plays Czech|$NODISPLAY LANG=ja_JP.UTF-8|--data-dir cut|nonzero||cannot open a window
 no display at all|$NODISPLAY|--window|nonzero||cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set
 help names the crash folder|X=1|--help|0|~/.local/state/kelvora/|
 record and replay at once|X=1|--record a.kvr --replay b.kvr|2||--record and --replay do not go together

@@ -26,10 +26,12 @@ x_copy_out() { # OUT DEST
 # frame time, which is known from then on); that rate is read from the frame-rate overlay, so
 # the game must start with it on (the default settings). GAME_STARTED_NS is the real-time clock just before it started;
 # X_PRELOAD names a library loaded into the game alone (the benchmark's frame clock).
-# X_PROGRAM is the program to start instead of ./kelvora (an installed one).
+# X_PROGRAM is the program to start instead of ./kelvora (an installed one). The desktop's
+# language is left out: the screenshots are of the Czech game.
 x_start() { # DIR [OPTION...]
     (cd "$1" && GAME_STARTED_NS=$(date +%s%N) && export GAME_STARTED_NS &&
-        exec env ${X_PRELOAD:+LD_PRELOAD="$X_PRELOAD"} "${X_PROGRAM:-./kelvora}" "${@:2}") \
+        exec env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG \
+            ${X_PRELOAD:+LD_PRELOAD="$X_PRELOAD"} "${X_PROGRAM:-./kelvora}" "${@:2}") \
         >"$SHOTS/game.out" 2>&1 &
     GAME_PID=$!
     WID=""

@@ -217,12 +217,18 @@ TEST_F(Translation, PoFilesAreReadAsTranslatorsToolsWriteThem) {
     // Each line of msgstr is named by its own line of the file.
     EXPECT_EQ(po.Where(*story, 0), "po/xx.po:12 (xx)");
     EXPECT_EQ(po.Where(*story, story->Str.find("Two")), "po/xx.po:13 (xx)");
-    // Fuzzy and empty translations leave the Czech text.
+    // Fuzzy and empty translations leave the Czech text; a fuzzy one and one whose msgid is
+    // not the Czech text any more are warned about at their msgid, and do not stop the build.
     EXPECT_EQ(po.Find("program Next", "Další"), nullptr);
     EXPECT_EQ(po.Find("program Loading", "Nahrávám"), nullptr);
     EXPECT_EQ(po.Find("program Gone", "Pryč"), nullptr);
-    ExpectParts(ErrorOf([&] { po.Find("text Story", "Jiný text\n"); }),
-                {"po/xx.po:6 (xx)", "not the Czech text", "msgmerge"});
+    EXPECT_EQ(po.Find("text Story", "Jiný text\n"), nullptr);
+    ASSERT_EQ(po.Warnings().size(), 2u);
+    ExpectParts(po.Warnings()[0], {"po/xx.po:17 (xx)", "\"program Next\" is fuzzy"});
+    ExpectParts(po.Warnings()[1],
+                {"po/xx.po:8 (xx)", "not the Czech text", "the Czech text stands in"});
+    EXPECT_EQ(po.HeaderField("Language"), "xx");
+    EXPECT_EQ(po.HeaderField("Lang"), "");
 
     const struct {
         std::string Text;
@@ -234,7 +240,7 @@ TEST_F(Translation, PoFilesAreReadAsTranslatorsToolsWriteThem) {
         {"msgid \"a\\q\"\nmsgstr \"b\"\n", {"x.po:1", "unknown escape"}},
         {"msgid \"a\"\nmsgid_plural \"as\"\n", {"x.po:2", "no plural"}},
         {"msgctxt \"c\"\nmsgid \"a\"\nmsgstr \"\"\n\nmsgctxt \"c\"\nmsgid \"b\"\nmsgstr \"\"\n",
-         {"x.po:5", "second entry of the context \"c\""}},
+         {"x.po:6", "second entry of the context \"c\""}},
         {"msgid \"a\"\nmsgstr \"b\"\nmsgfoo \"c\"\n", {"x.po:3", "unknown keyword msgfoo"}},
     };
     for (const auto& c : faults)
@@ -257,7 +263,7 @@ TEST_F(Translation, MenusTakeTheirCaptionsByButtonName) {
         std::vector<std::array<std::string, 3>> Entries;
         std::vector<std::string> Expected;
     } cases[] = {
-        {{{"menu other MenuCap", "X", "Y"}}, {"xx.po:4 (xx)", "no text of the context"}},
+        {{{"menu other MenuCap", "X", "Y"}}, {"xx.po:5 (xx)", "no text of the context"}},
         {{{"menu main button stop", "Stůj", "Stop"}}, {"menu main button stop"}},
         {{{"menu main button go", "Jdi", std::string(42, 'x')}}, {"xx.po:6 (xx)", "holds 41"}},
         {{{"menu main button go", "Jdi", "☃"}}, {"xx.po:6:9 (xx)", "'☃' (U+2603)"}},
@@ -330,6 +336,50 @@ TEST_F(Translation, EditionsKeepTheirTextsInTheCodePageTheyDeclare) {
     }
 }
 
+// A language's file older than the sources still builds: what it leaves fuzzy, stale or
+// untranslated takes the English text, or the Czech one where English lacks it too, each fuzzy
+// or stale entry is warned about at its msgid, and the counts say how far the file is.
+TEST_F(Translation, TheEnglishTextStandsInForWhatALanguageLacks) {
+    fs::create_directories(Dir / "menus");
+    Write("menus/main.toml", Menu("Jdi", "NABÍDKA") +
+                                 "[[Button]]\nLeft = 0\nTop = 40\nWidth = 100\nHeight = 30\n"
+                                 "DefIm = \"\"\nMouseIm = \"\"\nClckIm = \"\"\nMouseSn = \"\"\n"
+                                 "ClcSn = \"\"\nCaption = \"Stůj\"\nName = \"stop\"\n"
+                                 "FntName = \"StarTrekGen HV BT\"\nFntSize = 16\nFntColor = 0\n");
+    Write("en.po",
+          Po({{"menu main MenuCap", "NABÍDKA", "MENU"}, {"menu main button go", "Jdi", "Go"}}));
+    const std::string language = Write("xx.po", "msgid \"\"\nmsgstr \"\"\n\n"
+                                                "#, fuzzy\n"
+                                                "msgctxt \"menu main MenuCap\"\n"
+                                                "msgid \"NABÍDKA\"\n"
+                                                "msgstr \"MENÜ\"\n\n"
+                                                "msgctxt \"menu main button go\"\n"
+                                                "msgid \"Běž\"\n"
+                                                "msgstr \"Los\"\n");
+    const TBuildReport report =
+        BuildDataFile((Dir / "menus").string(), (Dir / "menudef.dmn").string(), language);
+    TMenuList built;
+    built.LoadFromFile((Dir / "menudef.dmn").string());
+    const TMenuDef d = DecodeMenuRecord(built.Items->Find("main")->Menu->Data);
+    EXPECT_EQ(d.MenuCap, "MENU");
+    EXPECT_EQ(d.Buttons[0].Caption, "Go");
+    EXPECT_EQ(d.Buttons[1].Caption, Cp("Stůj"));
+    ASSERT_EQ(report.Warnings.size(), 2u);
+    ExpectParts(report.Warnings[0], {"xx.po:6 (xx)", "fuzzy", "the en text stands in"});
+    ExpectParts(report.Warnings[1], {"xx.po:10 (xx)", "not the Czech text", "merged"});
+
+    std::vector<TPoEntry> sources(3);
+    sources[0].Context = "menu main MenuCap", sources[0].Id = "NABÍDKA";
+    sources[1].Context = "menu main button go", sources[1].Id = "Jdi";
+    sources[2].Context = "menu main button stop", sources[2].Id = "Stůj";
+    const TPoCounts counts = TPoFile::Read(language).Count(sources);
+    EXPECT_EQ(counts.Translated, 0u);
+    EXPECT_EQ(counts.Fuzzy, 2u);
+    EXPECT_EQ(counts.Stale, 1u);
+    EXPECT_EQ(counts.Untranslated, 1u);
+    EXPECT_EQ(counts.Percent(), 0u);
+}
+
 TEST_F(Translation, TextTablesAreReplacedWholeWithTheirOwnLines) {
     const std::vector<TTextSource> czech{ParseTextSource("Příběh\n\nkonec\n", "Story", "Story.txt"),
                                          ParseTextSource("Nápověda\n", "Info", "Info.txt")};
@@ -381,7 +431,7 @@ TEST_F(Translation, PicturesTakeTheLanguagesWordsAndNotTheirOtherParams) {
                               std::array<std::string, 3>{"picture p sell ink", "#fff", "red"}}) {
         TPoFile bad = TPoFile::Parse(Po({entry}), "en.po");
         ExpectParts(ErrorOf([&] { BuildPictureList(manifest, &bad); }),
-                    {"en.po:4 (en)", "no text of the context \"" + entry[0] + "\""});
+                    {"en.po:5 (en)", "no text of the context \"" + entry[0] + "\""});
     }
 }
 
@@ -404,11 +454,11 @@ TEST_F(Translation, ProgramTextsAndNamesAreCheckedByKeyAndRow) {
         std::vector<std::array<std::string, 3>> Entries;
         std::vector<std::string> Expected;
     } cases[] = {
-        {{{"program Nxt", "Další", "Next"}}, {"en.po:4 (en)", "program Nxt"}},
-        {{{"weapon 15", laser, "Laser"}}, {"en.po:4 (en)", "weapon 15"}},
+        {{{"program Nxt", "Další", "Next"}}, {"en.po:5 (en)", "program Nxt"}},
+        {{{"weapon 15", laser, "Laser"}}, {"en.po:5 (en)", "weapon 15"}},
         {{{"weapon 1", laser, std::string(42, 'W')}}, {"en.po:6 (en)", "holds 41"}},
         {{{"program Next", "Další", "Next"}, {"program Next", "Další", "Next"}},
-         {"en.po:8", "second entry"}},
+         {"en.po:9", "second entry"}},
         {{{"program Loading", loading, "Loading the next mission of the campaign"}},
          {"en.po:6 (en)", "{Loading}", "room for 340"}},
         {{{"weapon 1", laser, std::string(30, 'W')}}, {"en.po:6 (en)", "{Selected}{Name}"}},
@@ -545,6 +595,10 @@ TEST(LanguageData, EachLanguageIsCompleteWithTheCzechLayout) {
         const TPoFile po = TPoFile::Read((PoDir() / (code + ".po")).string());
         for (const TPoEntry& e : po.Entries())
             EXPECT_TRUE(!e.Str.empty() && !e.Fuzzy) << po.Where(e) << " untranslated";
+        // The build only warns of a stale entry; a shipped edition has none.
+        const TPoCounts counts = po.Count(ExtractTexts((SourceDir() / "content").string()));
+        EXPECT_EQ(counts.Translated, counts.Total())
+            << counts.Fuzzy << " fuzzy or stale, " << counts.Untranslated << " untranslated";
 
         std::set<std::string> files;
         for (const auto& entry : fs::directory_iterator("data/" + code))
@@ -583,18 +637,31 @@ TEST(LanguageData, EachLanguageIsCompleteWithTheCzechLayout) {
     }
 }
 
-// The desktop entry has an action "Play in ..." for each language, and none for a language the
-// game lacks.
-TEST(LanguageData, TheDesktopEntryOffersEveryLanguage) {
-    const std::string entry =
-        ReadTextFile((SourceDir() / "packaging/kelvora.desktop").string(), "test");
-    std::vector<std::string> offered;
-    const std::string option = "--lang ";
-    for (size_t at = entry.find(option); at != std::string::npos; at = entry.find(option, at + 1))
-        offered.push_back(
-            entry.substr(at + option.size(), entry.find('\n', at) - at - option.size()));
-    std::sort(offered.begin(), offered.end());
-    EXPECT_EQ(offered, Languages());
+// The lists the build fills in: the desktop entry has an action for Czech and each language,
+// the AppStream metadata lists each with how much of it is translated, and none names a
+// language the game lacks.
+TEST(LanguageData, TheDesktopEntryAndTheMetadataOfferEveryLanguage) {
+    const auto offered = [](const std::string& file, const std::string& before,
+                            const std::string& after) {
+        const std::string text = ReadTextFile("../editions/" + file, "test");
+        std::vector<std::string> codes;
+        for (size_t at = text.find(before); at != std::string::npos;
+             at = text.find(before, at + 1)) {
+            const size_t start = at + before.size();
+            codes.push_back(text.substr(start, text.find(after, start) - start));
+        }
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    };
+    std::vector<std::string> editions = Languages();
+    editions.push_back("cs");
+    std::sort(editions.begin(), editions.end());
+    EXPECT_EQ(offered("kelvora.desktop", "--lang ", "\n"), editions);
+    std::vector<std::string> tags = editions;
+    for (std::string& tag : tags)
+        std::replace(tag.begin(), tag.end(), '_', '-');
+    EXPECT_EQ(offered("org.kelvora.kelvora.metainfo.xml", "<lang percentage=\"100\">", "</lang>"),
+              tags);
 }
 
 // The width check of every language: a caption made too wide in its PO file, the menus' own or

@@ -47,15 +47,26 @@ template <class T> void CheckUniqueNames(const std::vector<T>& items, const std:
                        "\" (names are compared without regard to letter case)");
 }
 
-// A language's PO file, whose code page the texts are then measured in.
+// The English file is the stand-in of every other language, read from beside the language's.
+constexpr const char* StandInLanguage = "en";
+
+// A language's PO file with its stand-in, whose code page the texts are then measured in.
 TPoFile ReadEdition(const std::string& file) {
     TPoFile po = TPoFile::Read(file);
+    const fs::path standIn = fs::path(file).parent_path() / (std::string(StandInLanguage) + ".po");
+    std::error_code ec;
+    if (po.Language() != StandInLanguage && fs::is_regular_file(standIn, ec))
+        po.UseStandIn(std::make_shared<const TPoFile>(TPoFile::Read(standIn.string())));
     UseTextCodePage(po.CodePage());
     return po;
 }
 
+void Report(const TPoFile& po, TBuildReport& report) {
+    report.Warnings.insert(report.Warnings.end(), po.Warnings().begin(), po.Warnings().end());
+}
+
 void BuildMenus(const std::string& source, const std::string& output,
-                const std::string& translation) {
+                const std::string& translation, TBuildReport& report) {
     auto menus = ReadMenuFolder(source);
     if (menus.empty()) RaiseError(source + ": no menu definitions (*.toml)");
     CheckUniqueNames(menus, source);
@@ -64,8 +75,11 @@ void BuildMenus(const std::string& source, const std::string& output,
     if (!translation.empty()) {
         TPoFile po = ReadEdition(translation);
         ApplyMenuTranslation(menus, po);
+        Report(po, report);
         origins.Fallback = po.File() + " (" + po.Language() + ")";
-        programTexts = ReadProgramTexts(&po, origins);
+        // Read again for the program's texts, whose warnings the program's own file gives.
+        TPoFile program = ReadEdition(translation);
+        programTexts = ReadProgramTexts(&program, origins);
     } else {
         origins.Fallback = source;
         programTexts = ReadProgramTexts(nullptr, origins);
@@ -91,13 +105,14 @@ void AddTable(TTextList& list, const std::string& name, const std::vector<std::s
 }
 
 void BuildTexts(const std::string& source, const std::string& output,
-                const std::string& translation) {
+                const std::string& translation, TBuildReport& report) {
     auto tables = ReadTextFolder(source);
     if (tables.empty()) RaiseError(source + ": no text tables (*.txt)");
     CheckUniqueNames(tables, source);
     if (!translation.empty()) {
         TPoFile po = ReadEdition(translation);
         ApplyTextTranslation(tables, po);
+        Report(po, report);
     }
     TTextList list;
     for (const auto& t : tables) {
@@ -107,9 +122,10 @@ void BuildTexts(const std::string& source, const std::string& output,
     list.SaveToFile(output, ResourceName(output));
 }
 
-void BuildGameTexts(const std::string& source, const std::string& output) {
+void BuildGameTexts(const std::string& source, const std::string& output, TBuildReport& report) {
     TPoFile po = ReadEdition(source);
     const TGameTextSource texts = ReadGameTextSource(po);
+    Report(po, report);
     TTextList list;
     for (const auto& [key, text] : texts.Texts)
         AddTable(list, key, {text});
@@ -135,18 +151,19 @@ void BuildMaps(const std::string& source, const std::string& output) {
 
 } // namespace
 
-void BuildDataFile(const std::string& source, const std::string& output,
-                   const std::string& translation) {
+TBuildReport BuildDataFile(const std::string& source, const std::string& output,
+                           const std::string& translation) {
     const std::string ext = fs::path(output).extension().string();
     // Written beside the output and renamed over it, so a failed build never leaves half a file.
     const std::string temp = output + ".part";
+    TBuildReport report;
     try {
         if (ext == ".dmn")
-            BuildMenus(source, temp, translation);
+            BuildMenus(source, temp, translation, report);
         else if (ext == ".dtx" && fs::path(source).extension() == ".po")
-            BuildGameTexts(source, temp);
+            BuildGameTexts(source, temp, report);
         else if (ext == ".dtx")
-            BuildTexts(source, temp, translation);
+            BuildTexts(source, temp, translation, report);
         else if (ext == ".dma")
             BuildMaps(source, temp);
         else if (ext == ".dgr" && translation.empty())
@@ -154,13 +171,16 @@ void BuildDataFile(const std::string& source, const std::string& output,
         else if (ext == ".dgr") {
             TPoFile po = ReadEdition(translation);
             WritePictureFile(temp, BuildPictureList(source, &po));
+            Report(po, report);
         } else if (ext == ".pot")
             WritePoTemplate(source, temp);
+        else if (ext == ".tsv")
+            report.Notes = WriteEditionTable(source, temp);
         else if (ext == ".dsn")
             WriteSoundFile(temp, BuildSoundList(source));
         else
-            RaiseError(output +
-                       ": unknown kind of data file (expected .dmn .dtx .dma .dgr .dsn .pot)");
+            RaiseError(output + ": unknown kind of data file (expected .dmn .dtx .dma .dgr .dsn "
+                                ".pot .tsv)");
     } catch (...) {
         std::error_code ec;
         fs::remove(temp, ec);
@@ -169,6 +189,7 @@ void BuildDataFile(const std::string& source, const std::string& output,
     std::error_code ec;
     fs::rename(temp, output, ec);
     if (ec) RaiseError(output + ": cannot write: " + ec.message());
+    return report;
 }
 
 void RenderSvgFile(const std::string& source, const std::string& output, int size) {

@@ -6,14 +6,23 @@
 //   .dma  a folder of maps (*.txt)
 //   .dgr  a picture manifest (*.toml)
 //   .dsn  a sound manifest (*.toml)
+//   .tsv  the content folder, whose PO files make the table of the editions
 #pragma once
 #include <string>
+#include <vector>
 
-// A translation is a language's PO file: what it translates replaces the texts of the source,
-// what it leaves untranslated stays Czech. Menu captions and text table lines must fit where
-// the game draws them.
+// What a build has to say besides its file: warnings (a stale or fuzzy entry) and notes (each
+// language's counts).
+struct TBuildReport {
+    std::vector<std::string> Warnings;
+    std::vector<std::string> Notes;
+};
+
+// A translation is a language's PO file: what it translates replaces the texts of the source;
+// what it leaves untranslated, fuzzy or stale takes the English file's text (beside it), and
+// the Czech one when that lacks it too. Every text must fit where the game draws it.
 // Builds the file; on any error raises EGameError and leaves an existing output as it was.
-void BuildDataFile(const std::string& source, const std::string& output,
-                   const std::string& translation = "");
+TBuildReport BuildDataFile(const std::string& source, const std::string& output,
+                           const std::string& translation = "");
 // An SVG picture as a PNG file SIZE pixels square (0: the picture's own size).
 void RenderSvgFile(const std::string& source, const std::string& output, int size);

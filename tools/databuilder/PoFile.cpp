@@ -176,6 +176,7 @@ TPoFile TPoFile::Parse(const std::string& text, const std::string& file) {
             open = true;
             field = TField::Id;
             entry.Id = value;
+            entry.IdLine = number;
         } else if (keyword == "msgid_plural") {
             RaiseError(where + ": the game's texts have no plural forms");
         } else if (keyword == "msgstr") {
@@ -194,7 +195,7 @@ TPoFile TPoFile::Parse(const std::string& text, const std::string& file) {
             po.Header = e.Str;
             continue;
         }
-        const std::string where = file + ":" + std::to_string(e.Line);
+        const std::string where = file + ":" + std::to_string(e.IdLine);
         if (!po.ByContext.emplace(e.Context, po.Items.size()).second)
             RaiseError(where + ": a second entry of the context \"" + e.Context + "\"");
         po.Items.push_back(std::move(e));
@@ -214,22 +215,47 @@ TPoFile TPoFile::Parse(const std::string& text, const std::string& file) {
     return po;
 }
 
-const TPoEntry* TPoFile::Find(const std::string& context, const std::string& czech) {
+void TPoFile::UseStandIn(std::shared_ptr<const TPoFile> standIn) {
+    StandIn = std::move(standIn);
+}
+
+TPoFile::TState TPoFile::StateOf(const std::string& context, const std::string& czech,
+                                 const TPoEntry** entry) const {
     const auto found = ByContext.find(context);
-    if (found == ByContext.end()) return nullptr;
-    Found[found->second] = true;
-    const TPoEntry& e = Items[found->second];
-    if (e.Id != czech)
-        RaiseError(FileName + ":" + std::to_string(e.Line) + " (" + Code + "): msgid of \"" +
-                   context +
-                   "\" is not the Czech text of the sources any more; merge the file with "
-                   "the template (msgmerge -U " +
-                   FileName + " content/po/kelvora.pot)");
-    if (e.Str.empty() || e.Fuzzy) return nullptr;
-    return &e;
+    *entry = found == ByContext.end() ? nullptr : &Items[found->second];
+    if (!*entry || (*entry)->Str.empty()) return TState::Untranslated;
+    if ((*entry)->Id != czech) return TState::Stale;
+    return (*entry)->Fuzzy ? TState::Fuzzy : TState::Translated;
+}
+
+const TPoEntry* TPoFile::Find(const std::string& context, const std::string& czech) {
+    const TPoEntry* e = nullptr;
+    const TState state = StateOf(context, czech, &e);
+    if (const auto found = ByContext.find(context); found != ByContext.end())
+        Found[found->second] = true;
+    if (state == TState::Translated) return e;
+    const TPoEntry* standIn = nullptr;
+    if (StandIn && StandIn->StateOf(context, czech, &standIn) != TState::Translated)
+        standIn = nullptr;
+    const std::string instead =
+        standIn ? "the " + StandIn->Code + " text stands in" : "the Czech text stands in";
+    if (state == TState::Stale)
+        Warned.push_back(WhereId(*e) + ": msgid of \"" + context +
+                         "\" is not the Czech text of the sources any more; " + instead +
+                         " until the file is merged with the new template "
+                         "(see docs/translating.md)");
+    else if (state == TState::Fuzzy)
+        Warned.push_back(WhereId(*e) + ": \"" + context + "\" is fuzzy; " + instead +
+                         " until it is reviewed");
+    return standIn;
+}
+
+bool TPoFile::Holds(const TPoEntry& entry) const {
+    return !Items.empty() && &entry >= Items.data() && &entry < Items.data() + Items.size();
 }
 
 std::string TPoFile::Where(const TPoEntry& entry, size_t offset, bool column) const {
+    if (!Holds(entry) && StandIn) return StandIn->Where(entry, offset, column);
     int line = entry.Line;
     size_t lineStart = 0;
     for (const auto& [start, number] : entry.StrLines)
@@ -267,11 +293,38 @@ size_t TPoFile::FileColumn(int line, size_t offset) const {
     return column;
 }
 
+std::string TPoFile::WhereId(const TPoEntry& entry) const {
+    if (!Holds(entry) && StandIn) return StandIn->WhereId(entry);
+    return FileName + ":" + std::to_string(entry.IdLine) + " (" + Code + ")";
+}
+
+TPoCounts TPoFile::Count(const std::vector<TPoEntry>& sources) const {
+    TPoCounts counts;
+    for (const TPoEntry& source : sources) {
+        const TPoEntry* e = nullptr;
+        switch (StateOf(source.Context, source.Id, &e)) {
+        case TState::Translated:
+            ++counts.Translated;
+            break;
+        case TState::Stale:
+            ++counts.Stale;
+            [[fallthrough]];
+        case TState::Fuzzy:
+            ++counts.Fuzzy;
+            break;
+        case TState::Untranslated:
+            ++counts.Untranslated;
+            break;
+        }
+    }
+    return counts;
+}
+
 void TPoFile::CheckAllFound(const std::string& prefix) const {
     for (size_t i = 0; i < Items.size(); ++i)
         if (!Found[i] && Items[i].Context.compare(0, prefix.size(), prefix) == 0)
-            RaiseError(FileName + ":" + std::to_string(Items[i].Line) + " (" + Code +
-                       "): the sources have no text of the context \"" + Items[i].Context + "\"");
+            RaiseError(WhereId(Items[i]) + ": the sources have no text of the context \"" +
+                       Items[i].Context + "\"");
 }
 
 std::string TPoFile::HeaderField(const std::string& name) const {
@@ -333,6 +386,9 @@ std::string FormatPoTemplate(const std::vector<TPoEntry>& entries) {
                       "\"Last-Translator: FULL NAME <EMAIL@ADDRESS>\\n\"\n"
                       "\"Language-Team: LANGUAGE <LL@li.org>\\n\"\n"
                       "\"Language: \\n\"\n"
+                      // The language's names in itself and in English, for the lists of editions.
+                      "\"X-Language-Name: \\n\"\n"
+                      "\"X-Language-Name-English: \\n\"\n"
                       "\"MIME-Version: 1.0\\n\"\n"
                       "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
                       "\"Content-Transfer-Encoding: 8bit\\n\"\n";

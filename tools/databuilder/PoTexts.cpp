@@ -187,3 +187,37 @@ void WritePoTemplate(const std::string& contentFolder, const std::string& output
     const std::string text = FormatPoTemplate(ExtractTexts(contentFolder));
     WriteWholeFile(output, std::vector<uint8_t>(text.begin(), text.end()));
 }
+
+std::vector<std::string> WriteEditionTable(const std::string& contentFolder,
+                                           const std::string& output) {
+    const std::vector<TPoEntry> sources = ExtractTexts(contentFolder);
+    const std::string all = std::to_string(sources.size());
+    std::string table = "cs\tČeština\tCzech\t" + all + "\t0\t0\t100\n";
+    std::vector<std::string> notes;
+    for (const std::string& file :
+         ListSourceFiles((fs::path(contentFolder) / "po").string(), ".po")) {
+        const TPoFile po = TPoFile::Read(file);
+        std::string names;
+        for (const char* field : {"X-Language-Name", "X-Language-Name-English"}) {
+            const std::string name = po.HeaderField(field);
+            if (name.empty() || name.find('\t') != std::string::npos)
+                RaiseError(file + ": its header names the language in \"" + field +
+                           ": ...\\n\" (X-Language-Name as its speakers write it, "
+                           "X-Language-Name-English in English)");
+            names += "\t" + name;
+        }
+        const TPoCounts counts = po.Count(sources);
+        table += po.Language() + names + "\t" + std::to_string(counts.Translated) + "\t" +
+                 std::to_string(counts.Fuzzy) + "\t" + std::to_string(counts.Untranslated) + "\t" +
+                 std::to_string(counts.Percent()) + "\n";
+        std::string note = po.Language() + ": " + std::to_string(counts.Translated) +
+                           " translated, " + std::to_string(counts.Fuzzy) + " fuzzy, " +
+                           std::to_string(counts.Untranslated) + " untranslated";
+        if (counts.Stale)
+            note += " (" + std::to_string(counts.Stale) +
+                    " of the fuzzy older than the sources: merge the file with the new template)";
+        notes.push_back(note);
+    }
+    WriteWholeFile(output, std::vector<uint8_t>(table.begin(), table.end()));
+    return notes;
+}

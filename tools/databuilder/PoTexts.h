@@ -31,3 +31,10 @@ std::string TableText(const std::vector<std::string>& utf8Lines);
 std::vector<TPoEntry> ExtractTexts(const std::string& contentFolder);
 // databuilder CONTENT OUTPUT.pot: writes the template.
 void WritePoTemplate(const std::string& contentFolder, const std::string& output);
+// databuilder CONTENT OUTPUT.tsv: the table of the editions, Czech first and then each PO file
+// of CONTENT/po by code, one line each, tab-separated: code, the language's own name, its
+// English name (both from the PO header: X-Language-Name, X-Language-Name-English), its
+// translated, fuzzy and untranslated texts, and the whole percent translated. Returns one line
+// a language with its counts.
+std::vector<std::string> WriteEditionTable(const std::string& contentFolder,
+                                           const std::string& output);

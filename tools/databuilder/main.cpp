@@ -15,6 +15,7 @@ int Usage() {
                          "  OUTPUT .dmn .dtx .dma: SOURCE is a folder of menus, texts or maps\n"
                          "  OUTPUT .dtx: SOURCE may be a language's PO file (its program texts)\n"
                          "  OUTPUT .pot: SOURCE is the content folder, the template its texts\n"
+                         "  OUTPUT .tsv: SOURCE is the content folder, the table its editions\n"
                          "  OUTPUT .dgr .dsn: SOURCE is a picture or sound manifest (.toml)\n"
                          "  OUTPUT .png: SOURCE is an SVG picture, the third argument its size\n"
                          "  TRANSLATION: a language's PO file (content/po/LANG.po)\n"
@@ -37,8 +38,14 @@ int main(int argc, char** argv) {
         const std::string output = argv[first + 1];
         if (output.size() > 4 && output.compare(output.size() - 4, 4, ".png") == 0)
             RenderSvgFile(argv[first], output, args == 3 ? std::atoi(argv[first + 2]) : 0);
-        else
-            BuildDataFile(argv[first], output, args == 3 ? argv[first + 2] : "");
+        else {
+            const TBuildReport report =
+                BuildDataFile(argv[first], output, args == 3 ? argv[first + 2] : "");
+            for (const std::string& warning : report.Warnings)
+                std::fprintf(stderr, "databuilder: warning: %s\n", warning.c_str());
+            for (const std::string& note : report.Notes)
+                std::printf("%s\n", note.c_str());
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "databuilder: %s\n", e.what());
         return 1;
