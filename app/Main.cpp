@@ -91,9 +91,9 @@ void TF::DXTimerTimer(int lagCount) {
     }
     FTickError = Guarded([this] { FrameStep(); });
     // Heard where there is an audio device; silent, without an error, where there is none.
-    // Headless the sounds still go through the mixer, into a device that plays nothing. Opened
-    // once the first picture is in the window, as opening a device can take a tenth of a second;
-    // nothing sounds before the player's first input.
+    // Headless the sounds still go through the mixer, into a device that plays nothing. Turned on
+    // once the first picture is in the window, as the sound library is loaded then; nothing
+    // sounds before the player's first input.
     if (std::exchange(FSoundPending, false)) DXSound.Initialize();
     if (Tap) Tap->TickEnded(*this);
 }

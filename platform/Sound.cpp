@@ -1,10 +1,8 @@
 #include "platform/Sound.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <cstring>
 
+#include "platform/SoundDevice.h"
 #include "platform/core/ByteStream.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
@@ -13,10 +11,8 @@ namespace {
 
 constexpr char Magic[4] = {'D', 'S', 'N', '1'};
 constexpr const char* SBadWave = "Wave '%s' cannot be played: %s";
-// Devices opened by TDXSound objects; the mixer is shared by them.
-int OpenDevices = 0;
-// Bumped on every close, so that chunks made for an earlier device are made again.
-unsigned DeviceGeneration = 1;
+// TDXSound objects that have sound on; the device is shared by them.
+int SoundsOn = 0;
 
 bool LooksLikeWave(const std::vector<uint8_t>& wave) {
     return wave.size() >= 12 && std::memcmp(wave.data(), "RIFF", 4) == 0 &&
@@ -72,28 +68,14 @@ TDXSound::~TDXSound() {
 
 void TDXSound::Initialize() {
     if (FInitialized) return;
-    if (OpenDevices == 0) {
-        // No device, or none that opens: the game runs silent.
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return;
-        }
-        Mix_AllocateChannels(16);
-    }
-    ++OpenDevices;
+    if (SoundsOn++ == 0) SoundDevice::Start();
     FInitialized = true;
 }
 
 void TDXSound::Finalize() {
     if (!FInitialized) return;
     FInitialized = false;
-    if (--OpenDevices == 0) {
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        ++DeviceGeneration;
-    }
+    if (--SoundsOn == 0) SoundDevice::Stop();
 }
 
 std::vector<TWaveRecord> ReadSoundFile(const std::string& fileName) {
@@ -136,33 +118,15 @@ void WriteSoundFile(const std::string& fileName, const std::vector<TWaveRecord>&
 }
 
 TWaveItem::TWaveItem(TDXSound* sound, TWaveRecord record)
-    : Name(std::move(record.Name)), FSound(sound), FWave(std::move(record.Wave)) {}
+    : Name(std::move(record.Name)), FSound(sound),
+      FWave(std::make_shared<SoundDevice::TWave>(std::move(record.Wave))) {}
 
-TWaveItem::~TWaveItem() {
-    if (FChunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(FChunk));
-}
+TWaveItem::~TWaveItem() = default;
 
 void TWaveItem::Play(bool wait) {
     ++FPlayCount;
-    if (!FSound || !FSound->Initialized() || FWave.empty()) return;
-    if (FChunk && FChunkGeneration != DeviceGeneration) {
-        Mix_FreeChunk(static_cast<Mix_Chunk*>(FChunk));
-        FChunk = nullptr;
-    }
-    if (!FChunk) {
-        // Decoded on first use, in the format of the device then open.
-        FChunk =
-            Mix_LoadWAV_RW(SDL_RWFromConstMem(FWave.data(), static_cast<int>(FWave.size())), 1);
-        FChunkGeneration = DeviceGeneration;
-        if (!FChunk) {
-            FWave.clear(); // not a sound the mixer can play: stays silent from now on
-            return;
-        }
-    }
-    const int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(FChunk), 0);
-    if (wait && channel >= 0)
-        while (Mix_Playing(channel))
-            SDL_Delay(5);
+    if (!FSound || !FSound->Initialized() || FWave->Bytes.empty()) return;
+    SoundDevice::Play(FWave, wait);
 }
 
 void TDXWaveList::LoadFromFile(const std::string& fileName) {

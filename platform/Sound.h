@@ -7,11 +7,16 @@
 #include <string_view>
 #include <vector>
 
+namespace SoundDevice {
+struct TWave;
+}
+
 class TDXSound {
 public:
     ~TDXSound();
-    // Opens the audio device; a machine without one runs silent, without an error. Headless, it
-    // is SDL's silent device, so that tests decode and mix every sound they play.
+    // Sound on: the audio device is opened while a sound plays; a machine without one runs
+    // silent, without an error. Headless, it is SDL's silent device, so that tests decode and
+    // mix every sound they play.
     void Initialize();
     void Finalize();
     bool Initialized() const { return FInitialized; }
@@ -36,16 +41,15 @@ public:
     TWaveItem(TDXSound* sound, TWaveRecord record);
     ~TWaveItem();
     std::string Name;
-    // Starts playing and returns at once; silent while the device is not open.
+    // Starts playing and returns at once (with wait, once it has played); silent while the
+    // sound is off.
     void Play(bool wait = false);
     // Number of Play calls, for tests.
     int PlayCount() const { return FPlayCount; }
 
 private:
     TDXSound* FSound;
-    std::vector<uint8_t> FWave;
-    void* FChunk = nullptr;
-    unsigned FChunkGeneration = 0; // the device the chunk was decoded for
+    std::shared_ptr<SoundDevice::TWave> FWave;
     int FPlayCount = 0;
 };
 

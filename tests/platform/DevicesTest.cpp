@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "platform/Application.h"
 #include "platform/Display.h"
@@ -15,6 +17,7 @@
 #include "platform/Input.h"
 #include "platform/Mouse.h"
 #include "platform/Sound.h"
+#include "platform/SoundDevice.h"
 #include "platform/Timer.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Errors.h"
@@ -435,6 +438,31 @@ TEST(Sound, ListRoundTripAndSilentPlay) {
     EXPECT_EQ(ErrorOf([&] { ReadSoundStream(good); }), SReadError);
     EXPECT_EQ(ErrorOf([&] { ReadSoundStream({'W', 'A', 'V', 'E', 0, 0, 0, 0}); }), SInvalidImage);
     EXPECT_EQ(list.Count(), 2); // failed loads keep the list
+}
+
+// A silent game holds no device: it opens for a sound and closes once all has been silent for a
+// while, and opens again for the next sound.
+TEST(Sound, DeviceOpenOnlyAroundSounds) {
+    const auto closesSoon = [] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (SoundDevice::DeviceOpen() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return !SoundDevice::DeviceOpen();
+    };
+    TDXSound sound;
+    sound.Initialize();
+    TWaveItem click(&sound, {"klik", Wave({.DataBytes = 4410})});
+    EXPECT_FALSE(SoundDevice::DeviceOpen());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        click.Play(true);
+        EXPECT_TRUE(SoundDevice::DeviceOpen());
+        EXPECT_TRUE(closesSoon());
+    }
+    click.Play();
+    sound.Finalize();
+    EXPECT_FALSE(SoundDevice::DeviceOpen());
+    EXPECT_EQ(click.PlayCount(), 3);
 }
 
 // Waves the mixer would have converted past its buffers, or allocated gigabytes for, are
