@@ -19,8 +19,8 @@ export JOBS=${JOBS:-$(nproc)}
 
 # What building and playing need: the tools, the libraries and the faces the game asks for.
 PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config fontconfig
-               libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libpng-dev libjpeg-dev
-               libtomlplusplus-dev librsvg2-dev libcairo2-dev
+               libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev libfontconfig-dev libpng-dev
+               libjpeg-dev libtomlplusplus-dev librsvg2-dev libcairo2-dev
                fonts-liberation2 fonts-play fonts-paratype)
 # What the tests, the fuzzing and the benchmarks add: xvfb-run needs xauth, and SDL's error box
 # in Xvfb a core X font (xfonts-base), which xvfb only recommends; git lists the tracked scripts

@@ -12,6 +12,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/Display.h"
 #include "platform/ErrorReport.h"
 #include "platform/FontFiles.h"
 #include "platform/Form.h"
@@ -21,6 +22,7 @@
 #include "platform/KeyMap.h"
 #include "platform/PlatformState.h"
 #include "platform/Timer.h"
+#include "platform/WindowEvents.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Locations.h"
 #include "platform/web/BrowserLoop.h"
@@ -31,6 +33,7 @@ namespace {
 constexpr const char* ControllerMappingsFile = "gamecontrollerdb.txt";
 
 bool SleepEnabled = true;
+bool ControllersStarted = false;
 
 TShiftState ShiftOf(Uint16 mod) {
     TShiftState shift = 0;
@@ -162,6 +165,19 @@ void TieChildrenToTheGame() {
 }
 #endif
 
+// Started once the first picture is in the window, which does not need them: SDL reads its
+// database of pads as they start. The pads present then arrive as hot-plug events.
+void StartControllers() {
+    // Controllers are optional: a machine without joystick support still plays by keyboard.
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0)
+        AddControllerMappings(Locations::SettingsFolder() + ControllerMappingsFile);
+}
+
+bool FirstPictureShown() {
+    const TDXDraw* display = PlatformState::MainDisplay();
+    return display && display->PresentCount() > 0;
+}
+
 } // namespace
 
 bool Application::Initialize(bool headless, const char* appName) {
@@ -216,9 +232,6 @@ bool Application::Initialize(bool headless, const char* appName) {
     // Controllers are read once a tick (RunDueTick): read by SDL itself, they would end the
     // wait for the next tick every few milliseconds.
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
-    // Controllers are optional: a machine without joystick support still plays by keyboard.
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0)
-        AddControllerMappings(Locations::SettingsFolder() + ControllerMappingsFile);
     SDL_StartTextInput();
     return true;
 }
@@ -250,7 +263,7 @@ int FrameLoop::RunDueTick(TClock& clock, TDXForm& form, TDXTimer& timer) {
     const bool ticking = timer.Enabled && (!timer.ActiveOnly || form.Focused());
     if (ticking && !clock.WasTicking) clock.NextTick = now;
     clock.WasTicking = ticking;
-    if (!ticking) return IdleWaitMs;
+    if (!ticking) return timer.Enabled ? UntilEvent : IdleWaitMs;
     if (now < clock.NextTick) return static_cast<int>(clock.NextTick - now);
     const uint64_t behind = now - clock.NextTick;
     const int lagCount = static_cast<int>(behind / interval);
@@ -264,6 +277,10 @@ int FrameLoop::RunDueTick(TClock& clock, TDXForm& form, TDXTimer& timer) {
     }
     timer.Tick(now);
     if (timer.OnTimer && Guarded([&] { timer.OnTimer(lagCount); })) NoteErrorFreeTick();
+    if (!ControllersStarted && !PlatformState::Headless() && FirstPictureShown()) {
+        ControllersStarted = true;
+        StartControllers();
+    }
     return 0;
 }
 
@@ -280,14 +297,14 @@ void Application::Run(TDXForm& form, TDXTimer& timer) {
         // The window system is read once a tick, just before it: the game reads its input only in
         // its ticks. SDL's wait for events reads the window system three times before it sleeps
         // and again when it wakes, so between ticks the loop sleeps instead.
-        FrameLoop::DispatchPending(form);
+        if (WindowEvents::Pending()) FrameLoop::DispatchPending(form);
         if (form.Closed()) break;
         int wait = FrameLoop::RunDueTick(clock, form, timer);
         if (form.Closed()) break;
         if (wait == 0) wait = FrameLoop::UntilNextTick(clock);
         if (wait == 0) continue;
         if (clock.WasTicking) {
-            SDL_Delay(static_cast<Uint32>(wait));
+            WindowEvents::Sleep(wait);
             continue;
         }
         // Without ticks (unfocused) the loop waits for an event, so that it answers one at once.

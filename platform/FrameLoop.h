@@ -8,7 +8,10 @@ class TDXTimer;
 
 namespace FrameLoop {
 
-inline constexpr int IdleWaitMs = 100;
+// The longest wait between two looks at the timer while it does not tick; none while it waits
+// for the window's focus, which comes as an event.
+inline constexpr int IdleWaitMs = 1000;
+inline constexpr int UntilEvent = -1;
 // Without an open controller, ticks between two searches for one newly attached.
 inline constexpr int DeviceSearchTicks = 10;
 
@@ -21,7 +24,7 @@ struct TClock {
 // Hands every queued event to the form; stops once the form is closed.
 void DispatchPending(TDXForm& form);
 // Runs the timer's tick when one is due and returns 0; else the milliseconds until the next is
-// due, or IdleWaitMs while the timer does not tick.
+// due, or while the timer does not tick IdleWaitMs, or UntilEvent while it waits for the focus.
 int RunDueTick(TClock& clock, TDXForm& form, TDXTimer& timer);
 // The milliseconds until the next tick is due after one has run; 0 when it is due now.
 int UntilNextTick(const TClock& clock);
