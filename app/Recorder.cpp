@@ -133,6 +133,12 @@ void TGameRecorder::CloseOpenTick() {
 
 void TGameRecorder::TickStarting(const TTickStart& start) {
     CloseOpenTick();
+    // A game played past what a recording holds keeps the ticks up to there.
+    if (FTicks >= MaxRecordedTicks) {
+        FlushQuiet();
+        FOverflowed = true;
+        return;
+    }
     ++FTicks;
     if (start == FEncoder.LastTick()) {
         FOpenQuiet.store(true, std::memory_order_release);
@@ -145,6 +151,7 @@ void TGameRecorder::TickStarting(const TTickStart& start) {
 }
 
 void TGameRecorder::Polled(const TPollResult& poll) {
+    if (FOverflowed) return;
     const TTickStart& tick = FEncoder.LastTick();
     if (FOpenQuiet.load(std::memory_order_relaxed) &&
         poll == TPollResult{FEncoder.LastPoll().States, tick.Pointer, tick.LeftButton}) {
@@ -364,7 +371,9 @@ bool TGameRecorder::StreamTo(int fd) {
 bool TGameRecorder::FinishStream(std::optional<uint32_t> lastPicture) {
     CloseOpenTick();
     StreamBlocks();
-    StreamWrite(EncodeEndBlock(TRecordingEnd{FEncodedTicks, 0, lastPicture}));
+    // A recording cut at its bound ends with its last kept tick, whose picture is not known.
+    StreamWrite(
+        EncodeEndBlock(TRecordingEnd{FEncodedTicks, 0, FOverflowed ? std::nullopt : lastPicture}));
     // The stream ends here: a later signal has nothing to add to it.
     const int fd = std::exchange(FStreamFd, -1);
     if (close(fd) != 0 && !FStreamError) FStreamError = errno;
@@ -430,4 +439,7 @@ void WriteRequestedRecording(TGameRecorder& recorder, const TSurface& lastPictur
     std::fprintf(stderr, "%s: recorded %llu ticks into %s (%lld bytes); last picture %s\n",
                  ProgramName, static_cast<unsigned long long>(ticks), fileName.c_str(),
                  static_cast<long long>(recorder.StreamedBytes()), ChecksumText(picture).c_str());
+    if (!recorder.Complete())
+        std::fprintf(stderr, "%s: the recording stopped at its bound of %llu hours of play\n",
+                     ProgramName, static_cast<unsigned long long>(MaxRecordedTicks / 360000));
 }

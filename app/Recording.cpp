@@ -41,7 +41,7 @@ constexpr uint64_t MaxFiles = 10000;
 constexpr int64_t MaxCoordinate = 1000000;
 constexpr uint64_t MaxFrameRate = 100000;
 constexpr uint64_t StateBits = 36;
-constexpr uint64_t MaxTicks = uint64_t{1} << 48;
+constexpr uint64_t MaxTicks = MaxRecordedTicks;
 constexpr uint8_t AllShifts = 7;
 constexpr int32_t MaxSignal = 64;
 
@@ -286,7 +286,9 @@ void ReadTicks(TPayloadReader& in, TRecording& recording, uint64_t& ticks, bool 
                 return std::string(hex);
             }());
         }
-        if (ticks > MaxTicks) in.Fail("too many ticks");
+        if (ticks > MaxTicks)
+            in.Fail("more ticks than a recording holds (" + std::to_string(MaxTicks / 360000) +
+                    " hours of play)");
         record.Tick = tick;
         record.Poll = poll;
         recording.Records.push_back(record);

@@ -18,6 +18,10 @@ inline constexpr uint16_t OldestRecordingFormatVersion = 1;
 inline constexpr size_t RecordingMagicSize = 8;
 extern const uint8_t RecordingMagic[RecordingMagicSize];
 
+// The most ticks a recording holds: a hundred hours of play at 100 ticks a second. The recorder
+// keeps no more, and a reader refuses a file that claims more (which would replay for hours).
+inline constexpr uint64_t MaxRecordedTicks = uint64_t{100} * 3600 * 100;
+
 // CRC-32 (the polynomial of zlib and PNG); continue a running one by passing it as crc.
 uint32_t Crc32(const void* data, size_t size, uint32_t crc = 0);
 

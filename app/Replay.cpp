@@ -1,7 +1,17 @@
 #include "app/Replay.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "app/CommandLine.h"
@@ -145,16 +155,63 @@ int TGameReplay::Report(const TSurface& lastPicture, std::string& text) const {
     return 1;
 }
 
+namespace {
+
+// Why a file that ReadRegularFile did not read cannot be read.
+std::string ReadFailure(const std::string& fileName, TFileRead result) {
+    struct stat st;
+    if (result == TFileRead::Missing || stat(fileName.c_str(), &st) != 0)
+        return "it does not exist";
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (S_ISFIFO(st.st_mode)) return "it is a FIFO";
+    if (!S_ISREG(st.st_mode)) return "it is a device";
+    if (access(fileName.c_str(), R_OK) != 0) return std::strerror(errno);
+    return "reading it failed";
+}
+
+// Printed as it is where it is plain text; a byte that a terminal would take as a command (an
+// escape sequence in a crafted file) as \xNN.
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            out += c;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// A name the game itself reads: a data file ("data/...", never out of the folder), or a font it
+// drew with. A recording that names anything else was not made by the game.
+bool IsGameFile(const std::string& name) {
+    const std::filesystem::path path(name);
+    for (const auto& part : path)
+        if (part == "..") return false;
+    if (name.rfind("data/", 0) == 0) return true;
+    std::string extension = path.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return path.is_absolute() &&
+           (extension == ".ttf" || extension == ".otf" || extension == ".ttc");
+}
+
+} // namespace
+
 TRecording LoadRecording(const std::string& fileName) {
     std::vector<uint8_t> bytes;
-    switch (ReadRegularFile(fileName, MaxRecordingBytes, bytes)) {
+    switch (const TFileRead result = ReadRegularFile(fileName, MaxRecordingBytes, bytes)) {
     case TFileRead::Ok:
         break;
     case TFileRead::TooLarge:
         RaiseError(fileName + ": larger than any recording (" +
                    std::to_string(MaxRecordingBytes >> 20) + " MB)");
     default:
-        RaiseError(fileName + ": cannot be read");
+        RaiseError(fileName + ": cannot be read: " + ReadFailure(fileName, result));
     }
     try {
         return ReadRecording(bytes);
@@ -167,25 +224,36 @@ std::string ReplayObstacle(const TRecording& recording, const std::string& langu
     const TRecordingHeader& header = recording.Header;
     std::vector<std::string> obstacles;
     if (header.ProgramVersion != ProgramVersion)
-        obstacles.push_back("it was recorded by version " + header.ProgramVersion +
+        obstacles.push_back("it was recorded by version " + Escaped(header.ProgramVersion) +
                             ", this is version " + ProgramVersion);
     if (header.Language != language)
-        obstacles.push_back("it was recorded in the language " + header.Language +
-                            ", this replay plays " + language + " (--lang " + header.Language +
-                            ")");
+        obstacles.push_back("it was recorded in the language " + Escaped(header.Language) +
+                            ", this replay plays " + language + " (--lang " +
+                            Escaped(header.Language) + ")");
     std::vector<std::string> differing;
+    // Each file is read once, however often it is named.
+    std::map<std::string, std::optional<TRecordedFile>> here;
     for (const TRecordedFile& file : header.Files) {
-        std::vector<uint8_t> bytes;
-        const bool same = ReadRegularFile(Locations::DataPath(file.Name), MaxDataFileBytes,
-                                          bytes) == TFileRead::Ok &&
-                          bytes.size() == file.Size &&
-                          Crc32(bytes.data(), bytes.size()) == file.Checksum;
-        if (!same) differing.push_back(file.Name);
+        if (!IsGameFile(file.Name)) {
+            obstacles.push_back("it names a file that is not the game's: " + Escaped(file.Name));
+            break;
+        }
+        auto [found, added] = here.try_emplace(file.Name);
+        if (added) {
+            std::vector<uint8_t> bytes;
+            if (ReadRegularFile(Locations::DataPath(file.Name), MaxDataFileBytes, bytes) ==
+                TFileRead::Ok)
+                found->second =
+                    TRecordedFile{file.Name, bytes.size(), Crc32(bytes.data(), bytes.size())};
+        }
+        if (found->second != file &&
+            std::find(differing.begin(), differing.end(), file.Name) == differing.end())
+            differing.push_back(file.Name);
     }
     if (!differing.empty()) {
         std::string names;
         for (size_t i = 0; i < differing.size() && i < MaxListedDifferences; ++i)
-            names += (i ? ", " : "") + differing[i];
+            names += (i ? ", " : "") + Escaped(differing[i]);
         if (differing.size() > MaxListedDifferences)
             names +=
                 " and " + std::to_string(differing.size() - MaxListedDifferences) + " other files";
@@ -202,10 +270,36 @@ std::string ReplayObstacle(const TRecording& recording, const std::string& langu
     return text;
 }
 
+namespace {
+
+constexpr const char* ReplayFolderPrefix = "kelvora-replay-";
+
+// The settings folders of replays that did not end by themselves (a kill, a power cut): those of
+// the user's whose process is gone. A folder's name holds its replay's process id.
+void RemoveStaleReplayFolders(const std::filesystem::path& temp) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(temp, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(ReplayFolderPrefix, 0) != 0) continue;
+        struct stat st;
+        if (lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+            continue;
+        const long pid = std::strtol(name.c_str() + std::strlen(ReplayFolderPrefix), nullptr, 10);
+        // A folder of a program before the ids were in the names has none to go by.
+        if (pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) continue;
+        std::filesystem::remove_all(entry.path(), ec);
+    }
+}
+
+} // namespace
+
 TReplayStart::TReplayStart(const TRecordingHeader& header)
     : FPlayersFolder(Locations::SettingsFolder()) {
     std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "kelvora-replay-XXXXXX");
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    RemoveStaleReplayFolders(temp);
+    std::string pattern =
+        (temp / (ReplayFolderPrefix + std::to_string(getpid()) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) RaiseError("no folder for the replay's settings: " + pattern);
     FFolder = pattern + "/";
     if (header.SettingsFile) WriteWholeFile(FFolder + "Config.ini", *header.SettingsFile);

@@ -320,6 +320,12 @@ TEST(RecordingTest, DamageIsNamedWithWhatIsWrong) {
          "does not start with its header"},
         {"an unknown record", [] { return WithBlock(TickBlockKind, TickPayload({0xF0})); },
          "unknown record 0xf0"},
+        // 2^32 - 1 quiet ticks in seven bytes: hours of replay for nothing.
+        {"more ticks than a game holds",
+         [] {
+             return WithBlock(TickBlockKind, TickPayload({0x30, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}));
+         },
+         "more ticks than a recording holds (100 hours of play)"},
         {"states beyond the 36 of the set",
          [] {
              return WithBlock(TickBlockKind,

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "app/Language.h"
 #include "app/Recorder.h"
@@ -11,6 +13,7 @@
 #include "platform/core/ByteStream.h"
 #include "platform/core/Locations.h"
 #include "tests/support/FixtureData.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/runner/Runner.h"
 
 namespace {
@@ -150,6 +153,27 @@ TEST_F(ReplayTest, ARecordingOfOtherDataLanguageOrVersionIsRefusedSayingWhatDiff
          "its data differs from the data here: "},
         {"front dropped", [](TRecording& r) { r.FirstTick = 900; },
          "its first 900 ticks were dropped"},
+        // A crafted header: what reaches the terminal is escaped, and no file but the game's own
+        // is read (a large system library named 10,000 times once took most of an hour).
+        {"terminal commands", [](TRecording& r) { r.Header.ProgramVersion = "\033]0;x\a\033[2J"; },
+         "recorded by version \\x1b]0;x\\x07\\x1b[2J, this is"},
+        {"another file",
+         [](TRecording& r) {
+             r.Header.Files.assign(10000, {"/usr/lib/x86_64-linux-gnu/libc.so.6", 1, 2});
+         },
+         "it names a file that is not the game's: /usr/lib/x86_64-linux-gnu/libc.so.6"},
+        {"out of the data folder",
+         [](TRecording& r) {
+             r.Header.Files.push_back({"data/../../etc/passwd", 1, 2});
+         },
+         "not the game's: data/../../etc/passwd"},
+        {"a file named again",
+         [](TRecording& r) {
+             const TRecordedFile first = r.Header.Files[0];
+             r.Header.Files.assign(10000, first);
+             r.Header.Files.back().Checksum ^= 1;
+         },
+         "its data differs from the data here: data/"},
     };
     for (const TCase& c : cases) {
         TRecording changed = recording;
@@ -162,6 +186,35 @@ TEST_F(ReplayTest, ARecordingOfOtherDataLanguageOrVersionIsRefusedSayingWhatDiff
     const std::string obstacle = ReplayObstacle(data, CzechLanguage);
     EXPECT_NE(obstacle.find(recording.Header.Files[0].Name), std::string::npos) << obstacle;
     EXPECT_NE(obstacle.find("data/none.dgr"), std::string::npos) << obstacle;
+}
+
+// A replay's settings folder that a kill left behind goes when the next replay starts; one whose
+// replay still runs stays.
+TEST(ReplayStart, TheFoldersOfReplaysThatWereKilledAreRemoved) {
+    TScratchDir temp("replay-temp");
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    setenv("TMPDIR", temp.Name().c_str(), 1);
+    const std::filesystem::path killed = temp.Path / "kelvora-replay-2147483646-Ab3dEf";
+    const std::filesystem::path running =
+        temp.Path / ("kelvora-replay-" + std::to_string(getppid()) + "-Gh5jKl");
+    for (const auto& folder : {killed, running}) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "Config.ini") << "[Settings]\n";
+    }
+    {
+        const TReplayStart settings(TRecordingHeader{});
+        EXPECT_FALSE(std::filesystem::exists(killed));
+        EXPECT_TRUE(std::filesystem::exists(running));
+    }
+    // Its own goes with it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path),
+                            std::filesystem::directory_iterator()),
+              1);
+    if (before)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 } // namespace

@@ -90,7 +90,8 @@ record and replay at once|X=1|--record a.kvr --replay b.kvr|2||--record and --re
 record into a missing folder, before the game|$NODISPLAY|--record nosuch/x.kvr|2||kelvora: cannot record into nosuch/x.kvr: the folder nosuch does not exist
 record into a read-only folder|$NODISPLAY|--record shut/x.kvr|2||kelvora: cannot record into shut/x.kvr: the folder shut is read-only
 record into a full device|$NODISPLAY|--record /dev/full|2||kelvora: cannot record into /dev/full: No space left on device
-replay of a missing file|X=1|--replay none.kvr|2||kelvora: none.kvr: cannot be read
+replay of a missing file|X=1|--replay none.kvr|2||kelvora: none.kvr: cannot be read: it does not exist
+replay of a folder|X=1|--replay data|2||kelvora: data: cannot be read: it is a folder
 replay of a file that is no recording|X=1|--replay data/notes.txt|2||data/notes.txt: not a recording of the game
 replay of a later format|X=1|--replay later.kvr|2||later.kvr: recorded in format version 3; this program reads versions 1 to 2
 replay of a cut recording|X=1|--replay cut.kvr|2||cut.kvr: cut short at byte 10: the block needs 73 bytes, the file has 11 left
