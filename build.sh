@@ -22,12 +22,13 @@ PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config fontconfig
                libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev libfontconfig-dev libpng-dev
                libjpeg-dev libtomlplusplus-dev librsvg2-dev libcairo2-dev
                fonts-liberation2 fonts-play fonts-paratype)
-# What the tests, the fuzzing and the benchmarks add: xvfb-run needs xauth, and SDL's error box
+# What the tests, the fuzzing and the benchmarks add: weston is the Wayland desktop of the window
+# test without X; xvfb-run needs xauth, and SDL's error box
 # in Xvfb a core X font (xfonts-base), which xvfb only recommends; git lists the tracked scripts
 # for the command check and the tracked sources for the format check (clang-format-14); gettext
 # checks the PO files.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-               xvfb xauth xfonts-base xdotool x11-utils imagemagick file desktop-file-utils
+               xvfb xauth xfonts-base xdotool x11-utils imagemagick weston file desktop-file-utils
                appstream lintian python3 git gettext clang-format-14)
 # What the Debian package adds: dpkg-buildpackage and debhelper, and the test libraries of the
 # headless tests that its build runs (debian/control's Build-Depends, with PLAY_PACKAGES).
@@ -78,8 +79,11 @@ play)
     ;;
 test)
     set_up --web "${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DEB_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
-    cmake --preset sanitizer
-    cmake --build --preset sanitizer -j "$JOBS"
+    # Every documented build configures and builds (the sanitizer one, which the tests use, first).
+    for preset in sanitizer $(cmake --list-presets | sed -n 's/^  "\([^"]*\)".*/\1/p' | grep -vx sanitizer); do
+        cmake --preset "$preset" >/dev/null
+        cmake --build --preset "$preset" -j "$JOBS"
+    done
     # Fuzzed before the tests run, so that the test summary is the last thing printed; the built
     # data files seed the loaders' targets.
     bash "$ROOT/fuzz/run.sh" "${FUZZ_SECONDS:-60}" "$ROOT/build-fuzz" "$ROOT/build-test/out/data"

@@ -195,6 +195,7 @@ bool Application::Initialize(bool headless, const char* appName) {
         // The window class the desktop entry names, and the name sound servers show.
         SDL_SetHint(SDL_HINT_APP_NAME, appName);
         setenv("SDL_VIDEO_X11_WMCLASS", appName, 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", appName, 0);
     }
     // The drivers that draw nowhere are taken only when asked for: without a display the
     // program says so instead of running unseen.
@@ -215,9 +216,6 @@ bool Application::Initialize(bool headless, const char* appName) {
     // Read while SDL starts its video, which takes longer; the window's first fonts need it.
     FontFiles::Prepare();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // The window's own pixels are written straight to the display, not through a GL texture
-    // that a machine without a graphics card would emulate at great cost.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         // SDL's own words for a missing display name none of what the user can set.
         const auto unset = [](const char* name) {
@@ -229,6 +227,11 @@ bool Application::Initialize(bool headless, const char* appName) {
                      noDisplay ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : SDL_GetError());
         return false;
     }
+    // Where the window system takes a window's own pixels (X), they are written straight to the
+    // display, not through a GL texture that a machine without a graphics card would emulate at
+    // great cost. A Wayland window has pixels only through such a texture: there SDL chooses.
+    if (PlatformState::WindowsHavePixelsOfTheirOwn(SDL_GetCurrentVideoDriver()))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Controllers are read once a tick (RunDueTick): read by SDL itself, they would end the
     // wait for the next tick every few milliseconds.
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
@@ -260,7 +263,8 @@ void FrameLoop::DispatchPending(TDXForm& form) {
 int FrameLoop::RunDueTick(TClock& clock, TDXForm& form, TDXTimer& timer) {
     const uint64_t interval = timer.Interval > 0 ? timer.Interval : 1;
     const uint64_t now = SDL_GetTicks64();
-    const bool ticking = timer.Enabled && (!timer.ActiveOnly || form.Focused());
+    const bool ticking =
+        timer.Enabled && (!timer.ActiveOnly || !clock.FirstTickRun || form.Focused());
     if (ticking && !clock.WasTicking) clock.NextTick = now;
     clock.WasTicking = ticking;
     if (!ticking) return timer.Enabled ? UntilEvent : IdleWaitMs;
@@ -275,6 +279,7 @@ int FrameLoop::RunDueTick(TClock& clock, TDXForm& form, TDXTimer& timer) {
         clock.TicksSinceDeviceSearch = 0;
         SDL_JoystickUpdate();
     }
+    clock.FirstTickRun = true;
     timer.Tick(now);
     if (timer.OnTimer && Guarded([&] { timer.OnTimer(lagCount); })) NoteErrorFreeTick();
     if (!ControllersStarted && !PlatformState::Headless() && FirstPictureShown()) {

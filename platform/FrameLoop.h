@@ -18,6 +18,9 @@ inline constexpr int DeviceSearchTicks = 10;
 struct TClock {
     uint64_t NextTick = 0;
     bool WasTicking = false;
+    // The first tick, which draws the first picture, runs without focus: a Wayland compositor
+    // maps a window, and so focuses it, only once it has a picture.
+    bool FirstTickRun = false;
     int TicksSinceDeviceSearch = 0;
 };
 

@@ -23,6 +23,11 @@ int RequestedScale();
 inline bool DrawsNowhere(std::string_view videoDriver) {
     return videoDriver == "offscreen" || videoDriver == "dummy";
 }
+// SDL's video drivers whose windows take pixels written into them without GL (Wayland's, for
+// one, show a window only through a GL texture).
+inline bool WindowsHavePixelsOfTheirOwn(std::string_view videoDriver) {
+    return videoDriver == "x11" || DrawsNowhere(videoDriver);
+}
 // Back-surface pixels; button 0 left, 1 right, 2 middle.
 void SetMousePosition(TPoint position);
 void SetMouseButton(int button, bool down);

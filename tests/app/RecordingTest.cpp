@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -272,9 +273,11 @@ std::vector<uint8_t> WithBlock(uint8_t kind, const std::vector<uint8_t>& payload
 }
 
 // A tick block's sync of an all-zero state at tick 0, then the given record bytes.
-std::vector<uint8_t> TickPayload(std::vector<uint8_t> records) {
-    std::vector<uint8_t> payload(9, 0);
-    payload.insert(payload.end(), records.begin(), records.end());
+std::vector<uint8_t> TickPayload(const std::vector<uint8_t>& records) {
+    constexpr size_t ZeroSyncBytes = 9;
+    // Sized once: GCC 12 takes an insert into a vector of a constant size for a write past it.
+    std::vector<uint8_t> payload(ZeroSyncBytes + records.size(), 0);
+    std::copy(records.begin(), records.end(), payload.begin() + ZeroSyncBytes);
     return payload;
 }
 
