@@ -82,7 +82,7 @@ awk -F'\t' -v rules="$ROOT/bench/targets.txt" -v cpu="$RESULTS/cpu.txt" '
 function trim(s) { gsub(/^[ \t]+|[ \t]+$/, "", s); return s }
 function fmt(x) { return (x >= 100) ? sprintf("%.0f", x) : (x >= 1) ? sprintf("%.2f", x) : (x >= 0.01) ? sprintf("%.3f", x) : sprintf("%.4f", x) }
 function row(measure, figure, target, verdict) {
-    printf "| %-66s | %14s | %10s | %-6s |\n", measure, figure, target, verdict
+    printf "| %-66s | %24s | %10s | %-6s |\n", measure, figure, target, verdict
     if (verdict == "missed") missed++
 }
 function judge(measure, value, r) {
@@ -104,8 +104,8 @@ BEGIN {
     for (k = 4; k <= NF; k++) { split($k, kv, "="); counter[base, kv[1]] = kv[2] }
 }
 END {
-    printf "| %-66s | %14s | %10s | %-6s |\n", "measure", "figure", "target", "result"
-    printf "|%s|%s|%s|%s|\n", "--------------------------------------------------------------------", "----------------", "------------", "--------"
+    printf "| %-66s | %24s | %10s | %-6s |\n", "measure", "figure", "target", "result"
+    printf "|%s|%s|%s|%s|\n", "--------------------------------------------------------------------", "--------------------------", "------------", "--------"
     for (i = 1; i <= NR; i++) {
         base = names[i]
         for (r = 1; r <= n; r++) {
@@ -127,9 +127,12 @@ END {
     while ((getline line < cpu) > 0) {
         split(line, c, "\t")
         cpuseen = 1
-        if (c[3] == "") { row(c[1], (c[2] == "") ? "not measured" : fmt(c[2] + 0) " " c[4], "-", "-"); continue }
+        # The median of the runs, and the least and the most of them where they differ.
+        figure = fmt(c[2] + 0) " " c[4]
+        if (c[5] != "" && c[5] != c[6]) figure = figure " (" fmt(c[5] + 0) "-" fmt(c[6] + 0) ")"
+        if (c[3] == "") { row(c[1], (c[2] == "") ? "not measured" : figure, "-", "-"); continue }
         if (c[2] == "") { row(c[1], "not measured", "<= " c[3] " " c[4], "missed"); continue }
-        row(c[1], fmt(c[2] + 0) " " c[4], "<= " c[3] " " c[4], (c[2] + 0 <= c[3] + 0) ? "met" : "missed")
+        row(c[1], figure, "<= " c[3] " " c[4], (c[2] + 0 <= c[3] + 0) ? "met" : "missed")
     }
     if (!cpuseen) row("CPU use at 100 fps (% of one core)", "not measured", "<= 10 %", "missed")
     for (r = 1; r <= n; r++) if (!used[r]) row(meas[r] " [" pat[r] "]", "not run", "<= " tgt[r] " " un[r], "missed")

@@ -2,11 +2,13 @@
 // as the game's frame loop is, that draw nothing of their own, so what they cost is what SDL's
 // simplest way of doing that much costs. Each runs until its window is closed or it is ended
 // by a signal.
-//   present_floor [--idle | --scaled] [SECONDS]
+//   present_floor [--idle | --scaled | --first] [SECONDS]
 // By default (the present floor) it shows a changing 640 x 480 RGB565 picture every tick
 // through SDL's software renderer. --idle presents nothing: the cost of waking up. --scaled
 // copies a changing, already scaled 1920 x 1440 picture in the window's own format into the
-// window unscaled and presents it: the cost of presenting a picture at scale 3.
+// window unscaled and presents it: the cost of presenting a picture at scale 3. --first opens
+// a window of the game's size, presents one grey picture in it and ends: how soon a bare
+// program's first picture can be there.
 #include <SDL.h>
 
 #include <cstdint>
@@ -20,8 +22,25 @@ constexpr int Width = 640;
 constexpr int Height = 480;
 constexpr int Scale = 3;
 constexpr Uint32 FrameMilliseconds = 10;
+// The game's window: its picture and a status line below it.
+constexpr int GameWidth = 640;
+constexpr int GameHeight = 488;
+constexpr Uint8 Grey = 0x80;
 
-enum class TFloor { Present, Idle, Scaled };
+enum class TFloor { Present, Idle, Scaled, First };
+
+// The bare program's first picture; false when there is no window to show it in.
+bool PresentFirstPicture() {
+    SDL_Window* window = SDL_CreateWindow("Floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          GameWidth, GameHeight, 0);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface) {
+        SDL_Log("no window: %s", SDL_GetError());
+        return false;
+    }
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, Grey, Grey, Grey));
+    return SDL_UpdateWindowSurface(window) == 0;
+}
 
 // A picture with every channel in use, so no conversion can take a shortcut; k moves it.
 uint32_t PatternPixel(int x, int y, int k) {
@@ -39,6 +58,8 @@ int main(int argc, char** argv) {
             floor = TFloor::Idle;
         else if (arg == "--scaled")
             floor = TFloor::Scaled;
+        else if (arg == "--first")
+            floor = TFloor::First;
         else
             seconds = std::strtoull(argv[i], nullptr, 10);
     }
@@ -46,6 +67,11 @@ int main(int argc, char** argv) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         SDL_Log("no display: %s", SDL_GetError());
         return 1;
+    }
+    if (floor == TFloor::First) {
+        const bool shown = PresentFirstPicture();
+        SDL_Quit();
+        return shown ? 0 : 1;
     }
     const int side = floor == TFloor::Scaled ? Scale : 1;
     SDL_Window* window = SDL_CreateWindow("Floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
