@@ -76,23 +76,6 @@ SDL_Joystick* VirtualController = nullptr;
 // whole costs time that grows with the square of its length.
 std::unordered_map<std::string, std::vector<std::string>> MappingsByPad;
 
-// A pad's GUID as SDL writes it, without the two fields SDL may leave out when it matches a
-// mapping to a pad (the CRC of its name and its version): every mapping that SDL could match
-// to the pad has the same key. Empty for text that is no GUID.
-std::string PadKey(std::string_view guid) {
-    constexpr size_t GuidLength = 32;
-    constexpr size_t CrcAt = 4, VersionAt = 24, FieldLength = 4;
-    if (guid.size() != GuidLength) return {};
-    std::string key(guid);
-    for (char& c : key) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    key.replace(CrcAt, FieldLength, FieldLength, '0');
-    key.replace(VersionAt, FieldLength, FieldLength, '0');
-    return key;
-}
-
 // SDL's rule for a mapping file: a line counts only when its platform field names this system.
 bool ForThisPlatform(std::string_view line) {
     constexpr std::string_view field = "platform:";
@@ -115,7 +98,7 @@ void AddMappingsForPad(int deviceIndex) {
     if (MappingsByPad.empty()) return;
     char guid[33];
     SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guid, sizeof guid);
-    const auto found = MappingsByPad.find(PadKey(guid));
+    const auto found = MappingsByPad.find(ControllerMappingKey(guid));
     if (found == MappingsByPad.end()) return;
     for (const std::string& mapping : found->second)
         SDL_GameControllerAddMapping(mapping.c_str());
@@ -194,6 +177,20 @@ void ReadPointerStick(int& x, int& y, bool& a) {
 }
 
 } // namespace
+
+std::string ControllerMappingKey(std::string_view guid) {
+    constexpr size_t GuidLength = 32;
+    constexpr size_t CrcAt = 4, VersionAt = 24, FieldLength = 4;
+    if (guid.size() != GuidLength) return {};
+    std::string key(guid);
+    for (char& c : key) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    key.replace(CrcAt, FieldLength, FieldLength, '0');
+    key.replace(VersionAt, FieldLength, FieldLength, '0');
+    return key;
+}
 
 TPoint MovePointer(TPoint at, int x, int y, int elapsedMs, TPointerMotion& motion) {
     const auto live = [](int v) {
@@ -342,7 +339,7 @@ bool AddControllerMappings(const std::string& fileName) {
         const std::string_view line = text.substr(start, end - start);
         start = end + 1;
         if (!ForThisPlatform(line)) continue;
-        const std::string key = PadKey(line.substr(0, line.find(',')));
+        const std::string key = ControllerMappingKey(line.substr(0, line.find(',')));
         if (!key.empty()) MappingsByPad[key].emplace_back(line);
     }
     return true;

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/Types.h"
 
@@ -82,6 +83,10 @@ void SimulateControllerState(TDXInputState state, bool held);
 // mappings of a pad when it is attached, in the file's order, so that the file's length costs
 // no more than its reading.
 bool AddControllerMappings(const std::string& fileName);
+// A pad's GUID as SDL writes it, without the two fields SDL may leave out when it matches a
+// mapping to a pad (the CRC of its name and its version): every mapping that SDL could match
+// to the pad has the same key. Empty for text that is no GUID.
+std::string ControllerMappingKey(std::string_view guid);
 
 // A game controller of SDL's virtual joystick driver, for tests: plugged in and opened as a
 // real pad would be. False when the driver is unavailable.

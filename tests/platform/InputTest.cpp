@@ -167,3 +167,29 @@ TEST_F(Input, TheMenuPointerFollowsTheStick) {
     at = MovePointer(at, 1000, 0, 10, motion);
     EXPECT_EQ(at.X - before.X, 6);
 }
+
+// A mapping file names a pad as SDL would match it: the same key for the GUIDs that differ only
+// in the CRC of the name or in the version, another for another bus, vendor or product, none for
+// text that is no GUID.
+TEST(ControllerMappings, TheKeyLeavesOutTheNamesCrcAndTheVersion) {
+    const std::string pad = ControllerMappingKey("030000005e0400008e02000014010000");
+    EXPECT_EQ(pad, "030000005e0400008e02000000000000");
+    const struct {
+        const char* Guid;
+        bool SamePad;
+    } cases[] = {
+        {"03001a2b5e0400008e02000014010000", true},  // a name's CRC
+        {"030000005e0400008e02000001000000", true},  // another version
+        {"030000005E0400008E02000014010000", true},  // capitals
+        {"050000005e0400008e02000014010000", false}, // another bus
+        {"030000006d0400008e02000014010000", false}, // another vendor
+        {"030000005e0400008f02000014010000", false}, // another product
+        {"030000005e0400008e020000140100ff", false}, // the driver's own bytes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ControllerMappingKey(c.Guid) == pad, c.SamePad) << c.Guid;
+    for (const char* notGuid :
+         {"", "030000005e0400008e0200001401000", "030000005e0400008e02000014010000x",
+          "xyz000005e0400008e02000014010000"})
+        EXPECT_EQ(ControllerMappingKey(notGuid), "") << notGuid;
+}
