@@ -2,6 +2,8 @@
 
 #include "platform/Display.h"
 #include "platform/Picture.h"
+#include "platform/TextRender.h"
+#include "widgets/Layout.h"
 
 namespace {
 void SetBoldFont(TCanvas& canvas, const std::string& fontName, TColor color, int size) {
@@ -31,4 +33,10 @@ void DrawMessageBox(TDXDraw* display, const TRect& rect, std::string_view text,
     const int left = rect.Left + (rect.Right - rect.Left - canvas.TextWidth(text)) / 2;
     canvas.TextOut(left, top, text);
     display->ReleaseCanvas();
+}
+
+void DrawBanner(TDXDraw* display, std::string_view text, const TPictureItem& picture,
+                const std::string& fontName, TColor color, uint16_t size) {
+    const int width = MeasureText(TFont{.Name = fontName, .Size = size, .Style = fsBold}, text);
+    DrawMessageBox(display, RectOf(BannerBoxFor(width)), text, picture, fontName, color, size);
 }

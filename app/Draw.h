@@ -16,3 +16,7 @@ void DrawCaption(TDXDraw* display, int32_t x, int32_t y, std::string_view text,
 void DrawMessageBox(TDXDraw* display, const TRect& rect, std::string_view text,
                     const TPictureItem& picture, const std::string& fontName, TColor color,
                     uint16_t size);
+// A banner of BannerBox over the picture, widened about its centre for a text its frame does
+// not hold.
+void DrawBanner(TDXDraw* display, std::string_view text, const TPictureItem& picture,
+                const std::string& fontName, TColor color, uint16_t size);

@@ -230,8 +230,8 @@ void TGAME::Draw() {
         if (Ingame) Ingame->Draw();
         break;
     case StateLoading:
-        DrawMessageBox(DxDraw, RectOf(BannerBox), GameText(TGameText::Loading),
-                       CommonImages->Find("menu"), TitleFace, Yellow, BannerSize);
+        DrawBanner(DxDraw, GameText(TGameText::Loading), CommonImages->Find("menu"), TitleFace,
+                   Yellow, BannerSize);
         // Presented at once: the banner stays up while the game loads.
         DxDraw->Flip();
         break;
@@ -363,8 +363,8 @@ void TGAME::Shutdown() {
     } freeGame{this};
     SetState(StateClosing);
     DxDraw->Surface.Fill(0);
-    DrawMessageBox(DxDraw, RectOf(BannerBox), GameText(TGameText::Closing),
-                   CommonImages->Find("menu"), Menu->CaptionFont.Name, Yellow, BannerSize);
+    DrawBanner(DxDraw, GameText(TGameText::Closing), CommonImages->Find("menu"),
+               Menu->CaptionFont.Name, Yellow, BannerSize);
     DxDraw->Flip();
     ::Sleep(ClosingDelayMs);
 }

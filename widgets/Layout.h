@@ -38,6 +38,27 @@ inline constexpr TPanelBox VolumeGroupBox{453, 255, 152, 30};
 inline constexpr TPanelBox DisplayGroupBox{40, 350, 173, 30};
 // The loading and closing banners, in the middle of the screen.
 inline constexpr TPanelBox BannerBox{150, 200, 340, 80};
+// The plaque the banners and the group headings stretch over their box (com/menu.svg): the arms
+// of its corner brackets stand 5 of its 256 pixels in from either side, and a text keeps this
+// far clear of them.
+inline constexpr int32_t PlaquePictureWidth = 256;
+inline constexpr int32_t PlaqueBracketArm = 5;
+inline constexpr int32_t PlaqueTextRim = 6;
+// The room a plaque this wide leaves its text.
+constexpr int32_t PlaqueTextRoom(int32_t width) {
+    const int32_t arm = (PlaqueBracketArm * width + PlaquePictureWidth - 1) / PlaquePictureWidth;
+    return width - 2 * (arm + PlaqueTextRim);
+}
+// The banner of a text this wide: BannerBox, or for a text its room does not hold, as much
+// wider about its centre as the text needs, at most the screen's width.
+constexpr TPanelBox BannerBoxFor(int32_t textWidth) {
+    TPanelBox box = BannerBox;
+    while (PlaqueTextRoom(box.Width) < textWidth && box.Left > 0) {
+        --box.Left;
+        box.Width += 2;
+    }
+    return box;
+}
 // The selected item's figures inside its button: from this far in, one line under another.
 inline constexpr int32_t ItemFiguresInset = 5;
 // A text table's frame: its text area lies this far inside the box.

@@ -26,6 +26,7 @@
 #include "tools/databuilder/TextFile.h"
 #include "tools/databuilder/TextFit.h"
 #include "tools/databuilder/TextSource.h"
+#include "widgets/Layout.h"
 #include "widgets/MenuDef.h"
 
 namespace fs = std::filesystem;
@@ -113,7 +114,7 @@ TEST_F(Translation, TextsWiderThanTheirRoomNameTheFileAndTheField) {
         {{{"Next", "Next"}}, {"Laser"}, {}},
         {{{"Loading", "Loading the next mission of the campaign"}},
          {},
-         {"p.toml", "{Loading}", "room for 340"}},
+         {"p.toml", "{Loading}", "room for 602"}},
         {{}, {"Infantry Grenade Launcher With Rocket Assist"}, {"p.toml", "{Selected}{Name}"}},
     };
     for (const auto& c : lines)
@@ -152,7 +153,9 @@ TEST_F(Translation, TextsWiderThanTheirRoomNameTheFileAndTheField) {
         std::vector<std::string> Expected;
     } words[] = {
         {"sell", "PRODEJ", {}},
-        {"sell", "VERKAUF", {"x.po:3", "\"VERKAUF\"", "room for 40"}},
+        {"sell", "VERKAUF", {}},
+        {"sell", "SPRZEDAŻ", {}},
+        {"sell", "VERKAUFSERLÖS", {"x.po:3", "\"VERKAUFSERLÖS\"", "room for 53"}},
         {"buy", "NÁKUP", {}},
         {"Kelvora", "A WORD THE PICTURE HAS NO ROOM FOR", {}},
     };
@@ -171,6 +174,26 @@ TEST_F(Translation, CzechProgramTextsAndCatalogueNamesFit) {
     for (const TArmor& a : ArmorTable)
         names.push_back(a.Name);
     EXPECT_EQ(ErrorOf([&] { CheckGameTextFits({}, names, {{}, {}, "Czech"}); }), "");
+}
+
+// A banner widens about its centre for a text its frame does not hold, clear of its corner
+// brackets: the Czech banners keep their box.
+TEST_F(Translation, ABannerWidensOnlyForATextItsFrameDoesNotHold) {
+    const auto width = [](const std::string& text) {
+        return MeasuredWidth("StarTrekGen HV BT", 24, fsBold, text);
+    };
+    for (const TGameText key : {TGameText::Loading, TGameText::Closing}) {
+        const TPanelBox box = BannerBoxFor(width(GameText(key)));
+        EXPECT_EQ(box.Left, BannerBox.Left);
+        EXPECT_EQ(box.Width, BannerBox.Width);
+    }
+    const int german = width("SPIEL WIRD BEENDET");
+    EXPECT_GT(german, PlaqueTextRoom(BannerBox.Width));
+    const TPanelBox wide = BannerBoxFor(german);
+    EXPECT_GE(PlaqueTextRoom(wide.Width), german);
+    EXPECT_LT(PlaqueTextRoom(wide.Width - 2), german);
+    EXPECT_EQ(2 * wide.Left + wide.Width, 2 * BannerBox.Left + BannerBox.Width);
+    EXPECT_EQ(BannerBoxFor(10000).Width, FullScreenBox.Width);
 }
 
 // A PO file of entries "context|czech|translation", in the form translators' tools write.
@@ -460,7 +483,7 @@ TEST_F(Translation, ProgramTextsAndNamesAreCheckedByKeyAndRow) {
         {{{"program Next", "Další", "Next"}, {"program Next", "Další", "Next"}},
          {"en.po:9", "second entry"}},
         {{{"program Loading", loading, "Loading the next mission of the campaign"}},
-         {"en.po:6 (en)", "{Loading}", "room for 340"}},
+         {"en.po:6 (en)", "{Loading}", "room for 602"}},
         {{{"weapon 1", laser, std::string(30, 'W')}}, {"en.po:6 (en)", "{Selected}{Name}"}},
     };
     for (const auto& c : cases)

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using TParams = std::map<std::string, std::string>;
+constexpr const char* CzechCode = "cs";
 // Per-frame or per-number values: the n-th picture takes element n modulo the length.
 using TSeries = std::map<std::string, std::vector<std::string>>;
 
@@ -38,6 +39,9 @@ struct TEntry {
     int Frames = 1;
     int Seed = 0;
     TParams Params;
+    // The layout a language's edition of the picture takes instead, so that its words have the
+    // room they need while the Czech picture stays as it is.
+    TParams EditionParams;
     TSeries FrameParams;
     TSeries VariantParams;
 };
@@ -116,7 +120,7 @@ TEntry ReadEntry(const toml::table& t, const std::string& where, bool range, boo
     else
         CheckKeys(t,
                   {"name", "index", "svg", "size", "pattern", "transparent", "encoding", "quality",
-                   "frames", "seed", "params", "frame_params"},
+                   "frames", "seed", "params", "edition_params", "frame_params"},
                   where);
     TEntry e;
     e.Where = where;
@@ -155,6 +159,7 @@ TEntry ReadEntry(const toml::table& t, const std::string& where, bool range, boo
     e.Frames = ReadCount(t, "frames", 1, 64, 1, where);
     e.Seed = ReadCount(t, "seed", 0, 1 << 30, 0, where);
     e.Params = ReadParams(t, "params", where);
+    e.EditionParams = ReadParams(t, "edition_params", where);
     e.FrameParams = ReadSeries(t, "frame_params", where);
     if (range) e.VariantParams = ReadSeries(t, "variant_params", where);
     return e;
@@ -254,6 +259,13 @@ void ApplyTranslation(TManifest& m, const std::string& list, const fs::path& fol
         const std::set<std::string> texts =
             TextParams(ReadTextFile((folder / e.Svg).string(), e.Where));
         const std::string name = Cp1250ToUtf8(e.Name);
+        // A translation into Czech itself is no edition: it keeps the Czech layout.
+        for (const auto& [key, value] : po.Language() == CzechCode ? TParams{} : e.EditionParams) {
+            if (texts.contains(key))
+                RaiseError(e.Where + ": edition_params lay the picture out; its words \"" + key +
+                           "\" are the translation's");
+            e.Params[key] = value;
+        }
         for (auto& [key, value] : e.Params) {
             if (!texts.contains(key)) continue;
             if (const TPoEntry* t = po.Find(PictureContext(list, name, key), value)) {

@@ -39,9 +39,9 @@ struct TTextFit {
 // Each line as wide as the program makes it: the largest figures the catalogue and the
 // settings give, in the font and the room of the place it is drawn.
 constexpr TTextFit GameTextFits[] = {
-    // Banners over the box in the middle of the screen.
-    {GameFace, 24, fsBold, BannerBox.Width, "{Loading}"},
-    {GameFace, 24, fsBold, BannerBox.Width, "{Closing}"},
+    // Banners in the middle of the screen, which widen for their text up to the screen's width.
+    {GameFace, 24, fsBold, PlaqueTextRoom(BannerBoxFor(FullScreenBox.Width).Width), "{Loading}"},
+    {GameFace, 24, fsBold, PlaqueTextRoom(BannerBoxFor(FullScreenBox.Width).Width), "{Closing}"},
     // The member's name field in its condensed face, less its margins.
     {"PT Sans Narrow Bold", 14, 0, NameFieldBox.Width - 2 * NameFieldMargin, "{FirstMemberName}"},
     {"PT Sans Narrow Bold", 14, 0, NameFieldBox.Width - 2 * NameFieldMargin, "{SecondMemberName}"},
@@ -55,9 +55,9 @@ constexpr TTextFit GameTextFits[] = {
     {"Arial CE", 10, 0, 0, "{ExpectedPrice}9000 - 21000", &ResearchTableBox},
     {"Arial CE", 10, 0, 0, "{ResearchCost}10000", &ResearchTableBox},
     // The options screen's group boxes, and each label with the value on its line.
-    {GameFace, 14, fsBold, SpeedGroupBox.Width, "{SpeedGroup}"},
-    {GameFace, 14, fsBold, VolumeGroupBox.Width, "{VolumeGroup}"},
-    {GameFace, 14, fsBold, DisplayGroupBox.Width, "{DisplayGroup}"},
+    {GameFace, 14, fsBold, PlaqueTextRoom(SpeedGroupBox.Width), "{SpeedGroup}"},
+    {GameFace, 14, fsBold, PlaqueTextRoom(VolumeGroupBox.Width), "{VolumeGroup}"},
+    {GameFace, 14, fsBold, PlaqueTextRoom(DisplayGroupBox.Width), "{DisplayGroup}"},
     {"Arial Black", 12, fsItalic, SpeedValueRight - SpeedGroupBox.Left, "{Movement}  10"},
     {"Arial Black", 12, fsItalic, SpeedValueRight - SpeedGroupBox.Left, "{Animation}  10"},
     {"Arial Black", 12, fsItalic, DisplayValueRight - DisplayGroupBox.Left,
@@ -121,9 +121,9 @@ constexpr TPictureTextFit PictureTextFits[] = {
     // The options screen's captions: before the ship's fin, and from the ship to the edge.
     {"ig", "optbkg", "diagnostics", 9, 0, 150},
     {"ig", "optbkg", "reactor", 9, 0, 180},
-    // The trade plaques: the label is centred 22 pixels below the arrow and 20 above the rim.
-    {"ig", "sell", "label", 10, 0, 40},
-    {"ig", "buy", "label", 10, 0, 40},
+    // The trade plaques of the editions: the label from just under the arrow to the rim.
+    {"ig", "sell", "label", 10, 0, 53},
+    {"ig", "buy", "label", 10, 0, 53},
     // The main menu's title over the logo, as wide as the rule beneath it.
     {"ng", "menubkg", "operation", 20, 12, 392},
 };
