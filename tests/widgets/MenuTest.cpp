@@ -144,14 +144,17 @@ TEST_F(MenuTest, OverlappingButtonsEachAddAndTheLastWins) {
         EXPECT_EQ(M->Button(k).ButtonState, 2) << k;
 }
 
+// The box is the button's place and size, each from its own field, moved by the menu's place
+// (no two of the numbers alike, so that one taken for another shows).
 TEST_F(MenuTest, ButtonEdgesRightAndBottomAreOutside) {
-    M->LoadDefinition(Buttons({{10, 10, 100, 40}}));
+    M->LoadDefinition(Buttons({{12, 24, 100, 40}}));
     const TRect r = M->ButtonRect(1);
-    ASSERT_EQ(r, Rect(110, 60, 210, 100));
+    ASSERT_EQ(r, Rect(112, 74, 212, 114));
     struct TCase {
         TPoint At;
         uint8_t State;
-    } cases[] = {{{110, 60}, 1}, {{209, 99}, 1}, {{210, 60}, 0}, {{110, 100}, 0}, {{109, 80}, 0}};
+    } cases[] = {{{112, 74}, 1}, {{211, 113}, 1}, {{212, 74}, 0}, {{112, 114}, 0},
+                 {{111, 90}, 0}, {{150, 73}, 0},  {{22, 34}, 0}};
     for (const TCase& c : cases) {
         SimulateMouse(c.At, false);
         M->Update();
