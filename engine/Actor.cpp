@@ -80,8 +80,7 @@ TPictureItem* PictureOf(TDXImageList* list, int64_t index) {
 
 bool StepAnimation(const TPictureItem& image, int32_t& frameCount, int32_t& frame,
                    int32_t& animTimer, int32_t animPeriod, int32_t frameTime) {
-    const int patternWidth = image.EffectivePatternWidth();
-    frameCount = patternWidth > 0 ? image.Width() / patternWidth : 0;
+    frameCount = image.PatternColumns();
     if (animTimer < 0) animTimer = 0;
     if (animTimer < animPeriod) {
         animTimer += frameTime;

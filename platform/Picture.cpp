@@ -23,27 +23,23 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Locations.h"
 
-int TPictureItem::EffectivePatternWidth() const {
-    return PatternWidth > 0 ? PatternWidth : Width();
-}
-
-int TPictureItem::EffectivePatternHeight() const {
-    return PatternHeight > 0 ? PatternHeight : Height();
-}
-
-int TPictureItem::PatternCount() const {
+void TPictureItem::WorkOutLayout() const {
     const int pw = EffectivePatternWidth();
     const int ph = EffectivePatternHeight();
-    if (pw <= 0 || ph <= 0) return 0;
-    return (Width() / pw) * (Height() / ph);
+    FLayout = TPatternLayout{.PatternWidth = PatternWidth,
+                             .PatternHeight = PatternHeight,
+                             .Width = Width(),
+                             .Height = Height(),
+                             .Columns = pw > 0 ? Width() / pw : 0,
+                             .Count = pw > 0 && ph > 0 ? (Width() / pw) * (Height() / ph) : 0};
 }
 
 TRect TPictureItem::PatternRect(int pattern) const {
-    if (pattern < 0 || pattern >= PatternCount()) return TRect{};
+    const TPatternLayout& layout = Layout();
+    if (pattern < 0 || pattern >= layout.Count) return TRect{};
     const int pw = EffectivePatternWidth();
     const int ph = EffectivePatternHeight();
-    const int columns = Width() / pw;
-    return Bounds((pattern % columns) * pw, (pattern / columns) * ph, pw, ph);
+    return Bounds((pattern % layout.Columns) * pw, (pattern / layout.Columns) * ph, pw, ph);
 }
 
 namespace {

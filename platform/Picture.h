@@ -28,10 +28,12 @@ public:
 
     int Width() const { return Picture.Width(); }
     int Height() const { return Picture.Height(); }
-    int EffectivePatternWidth() const;
-    int EffectivePatternHeight() const;
+    int EffectivePatternWidth() const { return PatternWidth > 0 ? PatternWidth : Width(); }
+    int EffectivePatternHeight() const { return PatternHeight > 0 ? PatternHeight : Height(); }
     // Patterns run left to right, then top to bottom.
-    int PatternCount() const;
+    int PatternCount() const { return Layout().Count; }
+    // Patterns in a row: the frames of an animation strip.
+    int PatternColumns() const { return Layout().Columns; }
     TRect PatternRect(int pattern) const;
 
     // All drawing clips at the destination's edges; an out-of-range pattern draws nothing.
@@ -45,6 +47,25 @@ public:
                     double centerX, double centerY, int angle) const;
 
 private:
+    // The grid of patterns as worked out for one shape of the picture and its patterns: drawing
+    // asks for it on every call, and working it out takes four divisions.
+    struct TPatternLayout {
+        int PatternWidth = -1;
+        int PatternHeight = -1;
+        int Width = -1;
+        int Height = -1;
+        int Columns = 0;
+        int Count = 0;
+    };
+    mutable TPatternLayout FLayout;
+    const TPatternLayout& Layout() const {
+        if (FLayout.PatternWidth != PatternWidth || FLayout.PatternHeight != PatternHeight ||
+            FLayout.Width != Width() || FLayout.Height != Height())
+            WorkOutLayout();
+        return FLayout;
+    }
+    void WorkOutLayout() const;
+
     // Per row, the columns outside which no pixel has the key colour, for one version of a
     // surface and one key.
     struct TKeyRows {

@@ -114,6 +114,22 @@ TEST(PictureDraw, PatternsAndTransparentColour) {
     p.PatternHeight = 1;
     EXPECT_EQ(p.PatternCount(), 4);
     EXPECT_EQ(p.PatternRect(3), Bounds(2, 1, 2, 1));
+    // The grid follows each change of the pattern size and of the picture under it.
+    {
+        TPictureItem grid = p;
+        grid.PatternWidth = 1;
+        EXPECT_EQ(grid.PatternCount(), 8);
+        EXPECT_EQ(grid.PatternColumns(), 4);
+        EXPECT_EQ(grid.PatternRect(5), Bounds(1, 1, 1, 1));
+        grid.Picture = MakePicture(6, 1, {1, 2, 3, 4, 5, 6}).Picture;
+        EXPECT_EQ(grid.PatternCount(), 6);
+        EXPECT_EQ(grid.PatternRect(5), Bounds(5, 0, 1, 1));
+        grid.PatternWidth = 0; // the whole width
+        EXPECT_EQ(grid.PatternColumns(), 1);
+        EXPECT_EQ(grid.PatternRect(1), TRect{});
+        grid.PatternHeight = 2; // taller than the picture: no pattern
+        EXPECT_EQ(grid.PatternCount(), 0);
+    }
     p.Transparent = true;
     p.TransparentColor = RGB(255, 0, 255);
 
