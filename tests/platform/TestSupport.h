@@ -27,7 +27,10 @@ template <typename Check> void AtEveryVectorLevel(Check check) {
     for (int level = 0; level <= static_cast<int>(ProcessorVectorLevel()); ++level) {
         LimitVectorLevel(static_cast<TVectorLevel>(level));
         SCOPED_TRACE(::testing::Message() << "vector level " << level);
+        // The level in force, not only the one asked for: else the widest loop runs each time.
+        ASSERT_EQ(VectorLevel(), static_cast<TVectorLevel>(level));
         check();
     }
     LimitVectorLevel(TVectorLevel::Avx512);
+    ASSERT_EQ(VectorLevel(), ProcessorVectorLevel());
 }
