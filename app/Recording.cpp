@@ -106,9 +106,10 @@ std::vector<uint8_t> Block(uint8_t kind, const std::vector<uint8_t>& payload) {
 // Reads one block's payload; every fault names the byte of the file where it lies.
 class TPayloadReader {
 public:
-    TPayloadReader(const uint8_t* data, size_t size, size_t fileOffset)
-        : FData(data), FSize(size), FOffset(fileOffset) {}
+    TPayloadReader(const uint8_t* data, size_t size, size_t fileOffset, size_t pos = 0)
+        : FData(data), FSize(size), FOffset(fileOffset), FPos(pos) {}
     bool AtEnd() const { return FPos >= FSize; }
+    size_t Pos() const { return FPos; }
     [[noreturn]] void Fail(const std::string& what) const {
         RaiseError("damaged at byte " + std::to_string(FOffset + FPos) + ": " + what);
     }
@@ -168,7 +169,7 @@ private:
     const uint8_t* FData;
     size_t FSize;
     size_t FOffset;
-    size_t FPos = 0;
+    size_t FPos;
 };
 
 void ReadFiles(TPayloadReader& in, std::vector<TRecordedFile>& files) {
@@ -205,94 +206,116 @@ TRecordingEnd ReadEnd(TPayloadReader& in) {
     return end;
 }
 
-// A tick block: the sync, then records until its end.
-void ReadTicks(TPayloadReader& in, TRecording& recording, uint64_t& ticks, bool first) {
-    const uint64_t blockTick = in.Varint(MaxTicks, "a block's first tick");
-    if (first) {
-        recording.FirstTick = ticks = blockTick;
-    } else if (blockTick != ticks) {
-        in.Fail("the block starts at tick " + std::to_string(blockTick) + ", not at tick " +
-                std::to_string(ticks) + " where the one before ended");
-    }
-    TTickStart tick;
-    tick.Pointer = in.Point({});
-    tick.LeftButton = in.Flag();
-    tick.FrameRate = static_cast<uint32_t>(in.Varint(MaxFrameRate, "the frame rate"));
-    TPollResult poll;
-    poll.States = in.Varint((uint64_t{1} << StateBits) - 1, "the input states");
-    poll.Pointer = in.Point({});
-    poll.LeftButton = in.Flag();
-    while (!in.AtEnd()) {
-        const uint8_t op = in.U8();
-        const uint8_t flags = op & 0x0F;
-        TRecord record;
-        switch (op & 0xF0) {
-        case OpTick:
-            if (flags & ~(TickPointerMoved | TickLeftToggled | TickRateChanged))
-                in.Fail("unknown tick flags");
-            if (flags & TickPointerMoved) tick.Pointer = in.Point(tick.Pointer);
-            if (flags & TickLeftToggled) tick.LeftButton = !tick.LeftButton;
-            if (flags & TickRateChanged)
-                tick.FrameRate = static_cast<uint32_t>(in.Varint(MaxFrameRate, "the frame rate"));
-            record.Kind = TRecordKind::Tick;
-            ++ticks;
-            break;
-        case OpPoll:
-            if (flags & ~(PollStatesChanged | PollPointerMoved | PollLeftDiffers))
-                in.Fail("unknown poll flags");
-            if (flags & PollStatesChanged) {
-                poll.States ^= in.Varint();
-                if (poll.States >> StateBits) in.Fail("the input states are out of range");
-            }
-            poll.Pointer = (flags & PollPointerMoved) ? in.Point(tick.Pointer) : tick.Pointer;
-            poll.LeftButton = tick.LeftButton != ((flags & PollLeftDiffers) != 0);
-            record.Kind = TRecordKind::Poll;
-            break;
-        case OpQuiet:
-            if (flags) in.Fail("unknown quiet flags");
-            record.Kind = TRecordKind::Quiet;
-            record.Count = static_cast<uint32_t>(in.Varint(UINT32_MAX, "a run of quiet ticks"));
-            if (record.Count == 0) in.Fail("a run of no quiet ticks");
-            poll.Pointer = tick.Pointer;
-            poll.LeftButton = tick.LeftButton;
-            ticks += record.Count;
-            break;
-        case OpKeyDown:
-            if (flags) in.Fail("unknown key flags");
-            record.Kind = TRecordKind::KeyDown;
-            record.Key = static_cast<uint16_t>(in.Varint(UINT16_MAX, "a key code"));
-            record.Shift = in.U8();
-            if (record.Shift & ~AllShifts) in.Fail("unknown modifier keys");
-            break;
-        case OpKeyPress:
-            if (flags) in.Fail("unknown character flags");
-            record.Kind = TRecordKind::KeyPress;
-            record.Char = static_cast<char>(in.U8());
-            break;
-        case OpFocus:
-            if (flags > 1) in.Fail("unknown focus flags");
-            record.Kind = TRecordKind::Focus;
-            record.Focused = flags == 1;
-            break;
-        case OpPicture:
-            if (flags) in.Fail("unknown picture flags");
-            record.Kind = TRecordKind::Picture;
-            record.Picture = in.U32();
-            break;
-        default:
-            in.Fail("unknown record 0x" + [&] {
-                char hex[3];
-                std::snprintf(hex, sizeof hex, "%02x", op);
-                return std::string(hex);
-            }());
+} // namespace
+
+TTickDecoder::TTickDecoder(const uint8_t* payload, size_t size, size_t fileOffset)
+    : FData(payload), FSize(size), FOffset(fileOffset) {
+    TPayloadReader in(FData, FSize, FOffset);
+    FTicks = FFirstTick = in.Varint(MaxTicks, "a block's first tick");
+    FTick.Pointer = in.Point({});
+    FTick.LeftButton = in.Flag();
+    FTick.FrameRate = static_cast<uint32_t>(in.Varint(MaxFrameRate, "the frame rate"));
+    FPoll.States = in.Varint((uint64_t{1} << StateBits) - 1, "the input states");
+    FPoll.Pointer = in.Point({});
+    FPoll.LeftButton = in.Flag();
+    FPos = in.Pos();
+}
+
+bool TTickDecoder::Next(TRecord& record) {
+    TPayloadReader in(FData, FSize, FOffset, FPos);
+    if (in.AtEnd()) return false;
+    TTickStart& tick = FTick;
+    TPollResult& poll = FPoll;
+    const uint8_t op = in.U8();
+    const uint8_t flags = op & 0x0F;
+    record = TRecord{};
+    switch (op & 0xF0) {
+    case OpTick:
+        if (flags & ~(TickPointerMoved | TickLeftToggled | TickRateChanged))
+            in.Fail("unknown tick flags");
+        if (flags & TickPointerMoved) tick.Pointer = in.Point(tick.Pointer);
+        if (flags & TickLeftToggled) tick.LeftButton = !tick.LeftButton;
+        if (flags & TickRateChanged)
+            tick.FrameRate = static_cast<uint32_t>(in.Varint(MaxFrameRate, "the frame rate"));
+        record.Kind = TRecordKind::Tick;
+        ++FTicks;
+        break;
+    case OpPoll:
+        if (flags & ~(PollStatesChanged | PollPointerMoved | PollLeftDiffers))
+            in.Fail("unknown poll flags");
+        if (flags & PollStatesChanged) {
+            poll.States ^= in.Varint();
+            if (poll.States >> StateBits) in.Fail("the input states are out of range");
         }
-        if (ticks > MaxTicks)
-            in.Fail("more ticks than a recording holds (" + std::to_string(MaxTicks / 360000) +
-                    " hours of play)");
-        record.Tick = tick;
-        record.Poll = poll;
-        recording.Records.push_back(record);
+        poll.Pointer = (flags & PollPointerMoved) ? in.Point(tick.Pointer) : tick.Pointer;
+        poll.LeftButton = tick.LeftButton != ((flags & PollLeftDiffers) != 0);
+        record.Kind = TRecordKind::Poll;
+        break;
+    case OpQuiet:
+        if (flags) in.Fail("unknown quiet flags");
+        record.Kind = TRecordKind::Quiet;
+        record.Count = static_cast<uint32_t>(in.Varint(UINT32_MAX, "a run of quiet ticks"));
+        if (record.Count == 0) in.Fail("a run of no quiet ticks");
+        poll.Pointer = tick.Pointer;
+        poll.LeftButton = tick.LeftButton;
+        FTicks += record.Count;
+        break;
+    case OpKeyDown:
+        if (flags) in.Fail("unknown key flags");
+        record.Kind = TRecordKind::KeyDown;
+        record.Key = static_cast<uint16_t>(in.Varint(UINT16_MAX, "a key code"));
+        record.Shift = in.U8();
+        if (record.Shift & ~AllShifts) in.Fail("unknown modifier keys");
+        break;
+    case OpKeyPress:
+        if (flags) in.Fail("unknown character flags");
+        record.Kind = TRecordKind::KeyPress;
+        record.Char = static_cast<char>(in.U8());
+        break;
+    case OpFocus:
+        if (flags > 1) in.Fail("unknown focus flags");
+        record.Kind = TRecordKind::Focus;
+        record.Focused = flags == 1;
+        break;
+    case OpPicture:
+        if (flags) in.Fail("unknown picture flags");
+        record.Kind = TRecordKind::Picture;
+        record.Picture = in.U32();
+        break;
+    default:
+        in.Fail("unknown record 0x" + [&] {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02x", op);
+            return std::string(hex);
+        }());
     }
+    if (FTicks > MaxTicks)
+        in.Fail("more ticks than a recording holds (" + std::to_string(MaxTicks / 360000) +
+                " hours of play)");
+    record.Tick = tick;
+    record.Poll = poll;
+    FPos = in.Pos();
+    return true;
+}
+
+namespace {
+
+// A tick block: the sync, then records until its end; kept in the recording, or only checked
+// (a replay decodes them again as it plays).
+void ReadTicks(const uint8_t* payload, size_t size, size_t fileOffset, TRecording& recording,
+               uint64_t& ticks, bool first, bool keep) {
+    TTickDecoder block(payload, size, fileOffset);
+    if (first) {
+        recording.FirstTick = ticks = block.FirstTick();
+    } else if (block.FirstTick() != ticks) {
+        TPayloadReader(payload, size, fileOffset)
+            .Fail("the block starts at tick " + std::to_string(block.FirstTick()) +
+                  ", not at tick " + std::to_string(ticks) + " where the one before ended");
+    }
+    TRecord record;
+    while (block.Next(record))
+        if (keep) recording.Records.push_back(record);
+    ticks = block.Ticks();
 }
 
 } // namespace
@@ -312,6 +335,7 @@ uint64_t TicksOf(const TRecord& record) {
 }
 
 uint64_t TRecording::TickCount() const {
+    if (Bytes) return FirstTick + BlockTicks;
     uint64_t ticks = FirstTick;
     for (const TRecord& r : Records)
         ticks += TicksOf(r);
@@ -479,7 +503,9 @@ std::vector<uint8_t> EncodeRecording(const TRecording& recording) {
     return out;
 }
 
-TRecording ReadRecording(const std::vector<uint8_t>& bytes) {
+namespace {
+
+TRecording ReadRecordingBlocks(const std::vector<uint8_t>& bytes, bool keepRecords) {
     if (bytes.size() < RecordingMagicSize ||
         std::memcmp(bytes.data(), RecordingMagic, RecordingMagicSize) != 0)
         RaiseError("not a recording of the game (it does not start as one)");
@@ -526,7 +552,8 @@ TRecording ReadRecording(const std::vector<uint8_t>& bytes) {
             haveHeader = true;
             break;
         case TickBlockKind:
-            ReadTicks(in, recording, ticks, !haveTicks);
+            ReadTicks(payload, length, pos + 5, recording, ticks, !haveTicks, keepRecords);
+            if (!keepRecords) recording.TickBlocks.push_back({pos + 5, length});
             haveTicks = true;
             break;
         case FilesBlockKind:
@@ -547,7 +574,44 @@ TRecording ReadRecording(const std::vector<uint8_t>& bytes) {
         pos += BlockFrameBytes + length;
     }
     if (!haveHeader) RaiseError("cut short: the header is missing");
+    recording.BlockTicks = ticks - recording.FirstTick;
     return recording;
+}
+
+} // namespace
+
+TRecording ReadRecording(const std::vector<uint8_t>& bytes) {
+    return ReadRecordingBlocks(bytes, true);
+}
+
+TRecording ReadRecordingToReplay(std::vector<uint8_t> bytes) {
+    TRecording recording = ReadRecordingBlocks(bytes, false);
+    recording.Bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    return recording;
+}
+
+TRecordCursor::TRecordCursor(const TRecording& recording) : FRecording(recording) {
+    Advance();
+}
+
+void TRecordCursor::Advance() {
+    FHave = false;
+    if (!FRecording.Bytes) {
+        if (FNext < FRecording.Records.size()) {
+            FRecord = FRecording.Records[FNext++];
+            FHave = true;
+        }
+        return;
+    }
+    for (;;) {
+        if (FBlock && FBlock->Next(FRecord)) {
+            FHave = true;
+            return;
+        }
+        if (FNext >= FRecording.TickBlocks.size()) return;
+        const TRecording::TBlock& block = FRecording.TickBlocks[FNext++];
+        FBlock.emplace(FRecording.Bytes->data() + block.Offset, block.Size, block.Offset);
+    }
 }
 
 uint32_t PictureChecksum(const std::vector<uint16_t>& pixels) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,6 +106,16 @@ struct TRecording {
     std::vector<TRecord> Records;
     std::optional<TRecordingEnd> End;
     uint64_t TickCount() const;
+
+    // A recording read to be replayed keeps its file instead of Records, each record taking
+    // ten times its bytes and more: the tick blocks' payloads in Bytes, and the ticks they hold.
+    struct TBlock {
+        size_t Offset = 0;
+        size_t Size = 0;
+    };
+    std::shared_ptr<const std::vector<uint8_t>> Bytes;
+    std::vector<TBlock> TickBlocks;
+    uint64_t BlockTicks = 0;
 };
 
 // Encodes records into the byte stream of tick blocks. Each block starts with the tick number
@@ -145,6 +156,47 @@ inline constexpr size_t BlockFrameBytes = 9; // kind, length before and CRC afte
 // message that says what is wrong and where. A file that simply stops after a whole block (a
 // game that was killed) reads as far as it goes, without an end.
 TRecording ReadRecording(const std::vector<uint8_t>& bytes);
+// The same, checked as a whole, but its records left in the file it keeps, so that the memory
+// is that of the file: a TRecordCursor decodes them again as the replay plays them.
+TRecording ReadRecordingToReplay(std::vector<uint8_t> bytes);
+
+// Decodes the records of one tick block's payload (fileOffset: where it lies in the file, for
+// the messages), one at a time.
+class TTickDecoder {
+public:
+    TTickDecoder(const uint8_t* payload, size_t size, size_t fileOffset);
+    uint64_t FirstTick() const { return FFirstTick; }
+    // The ticks up to the records read so far.
+    uint64_t Ticks() const { return FTicks; }
+    // The next record, with the state it leaves in Tick and Poll; false at the block's end.
+    bool Next(TRecord& record);
+
+private:
+    const uint8_t* FData;
+    size_t FSize;
+    size_t FOffset;
+    size_t FPos = 0;
+    uint64_t FFirstTick = 0;
+    uint64_t FTicks = 0;
+    TTickStart FTick;
+    TPollResult FPoll;
+};
+
+// A recording's records in order, from its Records or decoded from its kept file.
+class TRecordCursor {
+public:
+    explicit TRecordCursor(const TRecording& recording);
+    // The record at the cursor; nullptr past the last.
+    const TRecord* Current() const { return FHave ? &FRecord : nullptr; }
+    void Advance();
+
+private:
+    const TRecording& FRecording;
+    size_t FNext = 0; // the next record, or the next block of a kept file
+    std::optional<TTickDecoder> FBlock;
+    TRecord FRecord;
+    bool FHave = false;
+};
 // The whole file as ReadRecording takes it.
 std::vector<uint8_t> EncodeRecording(const TRecording& recording);
 

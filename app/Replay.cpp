@@ -55,12 +55,12 @@ bool TGameReplay::TickStarting(TF& form) {
     }
     if (FQuietLeft > 0) {
         --FQuietLeft;
-        Apply(form, FQuiet->Tick, &FQuiet->Poll);
+        Apply(form, FQuiet.Tick, &FQuiet.Poll);
         return true;
     }
-    const std::vector<TRecord>& records = FRecording.Records;
-    while (FNext < records.size()) {
-        const TRecord& r = records[FNext++];
+    while (const TRecord* current = FNext.Current()) {
+        const TRecord r = *current;
+        FNext.Advance();
         switch (r.Kind) {
         case TRecordKind::KeyDown:
             form.HandleKeyDown(r.Key, r.Shift);
@@ -79,13 +79,14 @@ bool TGameReplay::TickStarting(TF& form) {
             }
             break;
         case TRecordKind::Tick: {
-            const bool polled = FNext < records.size() && records[FNext].Kind == TRecordKind::Poll;
-            Apply(form, r.Tick, polled ? &records[FNext].Poll : nullptr);
-            if (polled) ++FNext;
+            const TRecord* next = FNext.Current();
+            const bool polled = next && next->Kind == TRecordKind::Poll;
+            Apply(form, r.Tick, polled ? &next->Poll : nullptr);
+            if (polled) FNext.Advance();
             return true;
         }
         case TRecordKind::Quiet:
-            FQuiet = &r;
+            FQuiet = r;
             FQuietLeft = r.Count - 1;
             Apply(form, r.Tick, &r.Poll);
             return true;
@@ -214,7 +215,7 @@ TRecording LoadRecording(const std::string& fileName) {
         RaiseError(fileName + ": cannot be read: " + ReadFailure(fileName, result));
     }
     try {
-        return ReadRecording(bytes);
+        return ReadRecordingToReplay(std::move(bytes));
     } catch (const EGameError& e) {
         RaiseError(fileName + ": " + e.what());
     }

@@ -13,7 +13,7 @@ class TSurface;
 
 class TGameReplay : public TFormTap, public TInputPollTap {
 public:
-    explicit TGameReplay(const TRecording& recording) : FRecording(recording) {}
+    explicit TGameReplay(const TRecording& recording) : FRecording(recording), FNext(recording) {}
 
     // Attaches to the form's ticks and polls.
     void Attach(TF& form);
@@ -41,9 +41,9 @@ private:
     void Diverge(const std::string& what);
 
     const TRecording& FRecording;
-    size_t FNext = 0;
+    TRecordCursor FNext;
     uint32_t FQuietLeft = 0;
-    const TRecord* FQuiet = nullptr;
+    TRecord FQuiet;
     uint64_t FTicks = 0;
     bool FExpectPoll = false;
     TPollResult FPoll;

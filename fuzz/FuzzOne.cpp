@@ -7,6 +7,9 @@
 #ifdef GAME_FUZZ_LOADERS
 #include "fuzz/loaders/LoaderTargets.h"
 #define GAME_FUZZ_LOOKUP LoaderFuzzTargetByName
+#elif defined(GAME_FUZZ_GAME)
+#include "fuzz/game/ReplayTarget.h"
+#define GAME_FUZZ_LOOKUP GameFuzzTargetByName
 #else
 #define GAME_FUZZ_LOOKUP FuzzTargetByName
 #endif

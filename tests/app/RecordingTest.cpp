@@ -281,6 +281,31 @@ std::vector<uint8_t> TickPayload(const std::vector<uint8_t>& records) {
     return payload;
 }
 
+// Read to be replayed, a recording keeps its file rather than its records (each 60 bytes and
+// more in memory, for a record of one byte): the cursor yields them as ReadRecording does.
+TEST(RecordingTest, ARecordingReadToReplayKeepsItsFileAndYieldsTheSameRecords) {
+    TRecording many = SampleRecording();
+    for (int i = 0; i < 10000; ++i)
+        many.Records.push_back(Tick({i % 640, 3}, i % 2 == 0, 100));
+    many.End = TRecordingEnd{many.TickCount(), 0, std::nullopt};
+    const std::vector<uint8_t> bytes = EncodeRecording(many);
+    const TRecording whole = ReadRecording(bytes);
+    const TRecording kept = ReadRecordingToReplay(bytes);
+    EXPECT_TRUE(kept.Records.empty());
+    EXPECT_GT(kept.TickBlocks.size(), 1u);
+    EXPECT_EQ(kept.TickCount(), whole.TickCount());
+    EXPECT_EQ(kept.Header, whole.Header);
+    for (const TRecording* recording : {&whole, &kept}) {
+        TRecordCursor cursor(*recording);
+        size_t i = 0;
+        for (; cursor.Current(); cursor.Advance(), ++i) {
+            ASSERT_LT(i, whole.Records.size());
+            ASSERT_EQ(*cursor.Current(), whole.Records[i]) << i;
+        }
+        EXPECT_EQ(i, whole.Records.size());
+    }
+}
+
 TEST(RecordingTest, DamageIsNamedWithWhatIsWrong) {
     const std::vector<uint8_t> good = EncodeRecording(SampleRecording());
     const size_t firstPayloadByte = RecordingFileStartBytes + 5;

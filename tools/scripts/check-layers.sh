@@ -24,6 +24,7 @@ tools/datatool/    tools/databuilder/ data/ platform/
 tools/runner/      app/ widgets/DXMenu.h platform/
 fuzz/              engine/Mission.h app/Recording.h data/ platform/core/
 fuzz/loaders/      fuzz/ engine/RotationCache.h platform/
+fuzz/game/         fuzz/ app/ platform/
 tests/             *
 bench/             *
 "
