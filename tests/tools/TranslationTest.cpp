@@ -261,6 +261,7 @@ TEST_F(Translation, PoFilesAreReadAsTranslatorsToolsWriteThem) {
         {"msgstr \"a\"\n", {"x.po:1", "msgstr without its msgid"}},
         {"msgid \"a\nmsgstr \"b\"\n", {"x.po:1", "double quotes"}},
         {"msgid \"a\\q\"\nmsgstr \"b\"\n", {"x.po:1", "unknown escape"}},
+        {"msgid \"a\\\"\nmsgstr \"b\"\n", {"x.po:1", "ends in a backslash"}},
         {"msgid \"a\"\nmsgid_plural \"as\"\n", {"x.po:2", "no plural"}},
         {"msgctxt \"c\"\nmsgid \"a\"\nmsgstr \"\"\n\nmsgctxt \"c\"\nmsgid \"b\"\nmsgstr \"\"\n",
          {"x.po:6", "second entry of the context \"c\""}},
@@ -268,6 +269,14 @@ TEST_F(Translation, PoFilesAreReadAsTranslatorsToolsWriteThem) {
     };
     for (const auto& c : faults)
         ExpectParts(ErrorOf([&] { TPoFile::Parse(c.Text, "x.po"); }), c.Expected);
+
+    // A fuzzy mark stays when another line of flags follows it, as tools write them.
+    TPoFile flagged = TPoFile::Parse("#, fuzzy\n#, no-c-format\nmsgctxt \"program Next\"\n"
+                                     "msgid \"Další\"\nmsgstr \"Onward\"\n",
+                                     "po/xx.po");
+    ASSERT_EQ(flagged.Entries().size(), 1u);
+    EXPECT_TRUE(flagged.Entries()[0].Fuzzy);
+    EXPECT_EQ(flagged.Find("program Next", "Další"), nullptr);
 }
 
 TEST_F(Translation, MenusTakeTheirCaptionsByButtonName) {
