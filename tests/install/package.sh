@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package as a distribution's packager looks at it (the one reproducible.sh left in
-# DEB_BUILD_DIR, built under umask 077): its control fields, what it holds and with which modes,
+# The Debian packages as a distribution's packager looks at them (those reproducible.sh left in
+# DEB_BUILD_DIR, built under umask 077): the program's package and the data's, their control
+# fields, what they hold and with which modes,
 # no file stored twice, the hardening of its stripped program and the symbols in its -dbgsym
 # package, the font links into the system's font packages (the main menu the same to the pixel
 # as with the build's own copies), and its desktop entry, AppStream metadata and lintian's
@@ -29,27 +30,36 @@ has() { grep -qE -- "$2" "$WORK/$1"; }
 lacks() { ! grep -qE -- "$2" "$WORK/$1"; }
 
 DEB=$(ls "$BUILD"/kelvora_*.deb 2>/dev/null | head -n1)
+DATA=$(ls "$BUILD"/kelvora-data_*_all.deb 2>/dev/null | head -n1)
 DBGSYM=$(ls "$BUILD"/kelvora-dbgsym_*.deb 2>/dev/null | head -n1)
 CHANGES=$(ls "$BUILD"/kelvora_*.changes 2>/dev/null | head -n1)
-[ -n "$DEB" ] && [ -n "$DBGSYM" ] && [ -n "$CHANGES" ] ||
-    { echo "FAILED: no kelvora_*.deb, -dbgsym and .changes in $BUILD"; exit 1; }
-echo "package: $(basename "$DEB")"
+[ -n "$DEB" ] && [ -n "$DATA" ] && [ -n "$DBGSYM" ] && [ -n "$CHANGES" ] ||
+    { echo "FAILED: no kelvora_*.deb, kelvora-data, -dbgsym and .changes in $BUILD"; exit 1; }
+echo "packages: $(basename "$DEB") $(basename "$DATA")"
 dpkg-deb --info "$DEB" >"$WORK/info"
+dpkg-deb --info "$DATA" >"$WORK/data-info"
 dpkg-deb --info "$DBGSYM" >"$WORK/dbgsym-info"
-dpkg-deb --contents "$DEB" >"$WORK/listing"
+# What the two packages hold, as installed together.
+{ dpkg-deb --contents "$DEB"; dpkg-deb --contents "$DATA"; } >"$WORK/listing"
 awk '{ print $6 }' "$WORK/listing" >"$WORK/contents"
 dpkg-deb -x "$DEB" "$WORK/root"
+dpkg-deb -x "$DATA" "$WORK/root"
 dpkg-deb -x "$DBGSYM" "$WORK/dbgsym"
 PROGRAM=$WORK/root/usr/games/kelvora
 
 check "the package is kelvora" has info '^ Package: kelvora$'
-check "its version is the program's" has info "^ Version: $("$PROGRAM" --version | cut -d' ' -f2)\$"
+VERSION=$("$PROGRAM" --version | cut -d' ' -f2)
+check "its version is the program's" has info "^ Version: $VERSION\$"
 check "it is in the games section" has info '^ Section: games$'
 check "the description keeps its semicolon" has info '^ .*new weapons; each mission$'
 check "it names its homepage" has info '^ Homepage: https://kelvora\.org/$'
 check "the libraries come from dpkg-shlibdeps" has info '^ Depends: .*libsdl2-2\.0-0.*'
-for dep in fontconfig fonts-liberation2 fonts-play fonts-paratype; do
+for dep in fontconfig fonts-liberation2 "kelvora-data \\(= $VERSION\\)"; do
     check "it depends on $dep" has info "^ Depends: (.*, )?$dep(,|\$)"
+done
+check "the data package is the same for every architecture" has data-info '^ Architecture: all$'
+for dep in fonts-play fonts-paratype; do
+    check "the data package depends on $dep" has data-info "^ Depends: (.*, )?$dep(,|\$)"
 done
 while IFS='|' read -r what path; do
     check "it holds $what" has contents "^\./usr/$path\$"
@@ -78,8 +88,9 @@ check "the source package's folders and files are rwxr-xr-x or rw-r--r--" test -
 check "the README is compressed when long" bash -c "! grep -q 'README\.md\$' '$WORK/contents' ||
     [ \$(stat -c %s '$ROOT/README.md') -le 4096 ]"
 check "it carries no font of its own" test -z "$(find "$WORK/root" -type f -name '*.[ot]tf')"
-check "no file's bytes are stored twice" test -z \
-    "$(find "$WORK/root" -type f -size +0 -exec sha256sum {} + | cut -d' ' -f1 | sort | uniq -d)"
+# (Each package carries its own copyright file and changelog, as Debian's policy asks.)
+check "no file's bytes are stored twice" test -z "$(find "$WORK/root" -path '*/usr/share/doc' -prune -o \
+    -type f -size +0 -exec sha256sum {} + | cut -d' ' -f1 | sort | uniq -d)"
 check "it names the installed data folder" bash -c "'$PROGRAM' --help | grep -q '/usr/share/kelvora/data'"
 
 # Hardening, read from the program itself.

@@ -25,7 +25,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
     chown 65534:65534 "$WORK"
 fi
 # A copy of the source that the user may read; without .git, build-deb.sh packs all of it.
-(cd "$ROOT" && tar --exclude=./build --exclude='./build-*' --exclude=./.git -cf - .) | tar -C "$WORK" --no-same-owner -xf - --one-top-level=src
+bash "$ROOT/packaging/source-tree.sh" "$WORK/src"
 [ ${#AS_USER[@]} -eq 0 ] || chown -R 65534:65534 "$WORK/src"
 build() { # NAME UMASK TZ LOCALE DEB_BUILD_OPTIONS
     "${AS_USER[@]}" env -i PATH=/usr/bin:/bin HOME="$WORK" TZ="$3" LC_ALL="$4" DEB_BUILD_OPTIONS="$5" \
