@@ -1,7 +1,6 @@
 #include "app/Language.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -30,17 +29,13 @@ std::vector<std::string> TableLines(const TTextList& list, const char* name) {
 
 // The code page the file's texts are written in.
 const TCodePage& CodePageOf(const TTextList& list, const std::string& file) {
-    const std::vector<std::string> lines = TableLines(list, CodePageTable);
-    if (lines.empty()) return CentralEuropeanCodePage();
-    int number = 0;
-    const auto [end, error] =
-        std::from_chars(lines[0].data(), lines[0].data() + lines[0].size(), number);
-    const TCodePage* page = error == std::errc{} && end == lines[0].data() + lines[0].size()
-                                ? FindCodePage(number)
-                                : nullptr;
-    if (!page)
-        RaiseError(FileNameToCp1250(file) + ": its texts are in the code page \"" + lines[0] +
+    const TCodePage* page = TextsCodePage(list);
+    if (!page) {
+        const std::vector<std::string> named = TableLines(list, CodePageTable);
+        RaiseError(FileNameToCp1250(file) + ": its texts are in the code page \"" +
+                   (named.empty() ? "" : named[0]) +
                    "\", which the game cannot read (it reads 1250, 1251 and 1252)");
+    }
     return *page;
 }
 

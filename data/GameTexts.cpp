@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/TextList.h"
+#include "platform/core/CodePage.h"
 
 namespace {
 
@@ -82,6 +83,13 @@ const TGameTextEntry* FindGameText(std::string_view key) {
     const auto* found = std::find_if(GameTextEntries.begin(), GameTextEntries.end(),
                                      [&](const TGameTextEntry& e) { return key == e.Key; });
     return found == GameTextEntries.end() ? nullptr : &*found;
+}
+
+const TCodePage* TextsCodePage(const TCustomTextList& list) {
+    const int32_t index = list.Items->IndexOf(CodePageTable);
+    if (index < 0) return &CentralEuropeanCodePage();
+    const TStr& table = *list.Items->Item(index)->Strings;
+    return table.Count > 0 ? FindCodePage(std::string_view(table.Line(0))) : nullptr;
 }
 
 void UseGameTexts(const TCustomTextList& list) {

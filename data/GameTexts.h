@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+class TCodePage;
 class TCustomTextList;
 
 enum class TGameText {
@@ -67,6 +68,10 @@ inline constexpr const char* CodePageTable = "CodePage";
 const std::string& GameText(TGameText id);
 // The entry of a key, nullptr for an unknown key.
 const TGameTextEntry* FindGameText(std::string_view key);
+
+// The code page the list's table CodePage names: 1250 without the table, nullptr for a page the
+// game cannot read.
+const TCodePage* TextsCodePage(const TCustomTextList& list);
 
 // Takes each text from the one-line table of its key; keys the list lacks keep Czech.
 void UseGameTexts(const TCustomTextList& list);

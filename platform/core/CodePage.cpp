@@ -1,6 +1,7 @@
 #include "platform/core/CodePage.h"
 
 #include <atomic>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 
@@ -108,6 +109,13 @@ const TCodePage* FindCodePage(int number) {
     for (const TCodePage& page : Pages)
         if (page.Number() == number) return &page;
     return nullptr;
+}
+
+const TCodePage* FindCodePage(std::string_view number) {
+    int value = 0;
+    const char* end = number.data() + number.size();
+    const auto [stop, error] = std::from_chars(number.data(), end, value);
+    return error == std::errc{} && stop == end ? FindCodePage(value) : nullptr;
 }
 
 const TCodePage& TextCodePage() {

@@ -35,6 +35,8 @@ private:
 const TCodePage& CentralEuropeanCodePage();
 // 1250, 1251 Cyrillic or 1252 Western Europe; nullptr for another number.
 const TCodePage* FindCodePage(int number);
+// The same for the number written out ("1252"); nullptr for anything else.
+const TCodePage* FindCodePage(std::string_view number);
 
 // The code page of the edition being played, in which every text that is drawn, measured or
 // typed is kept. Central European until an edition says otherwise.

@@ -21,6 +21,9 @@ TEST(CodePage, EveryByteOfEveryPageSurvivesTheRoundTripThroughUtf8) {
         }
     }
     EXPECT_EQ(FindCodePage(1253), nullptr);
+    EXPECT_EQ(FindCodePage(std::string_view("1251")), FindCodePage(1251));
+    for (const char* bad : {"", "1251 ", "cp1251", "0x4E3", "99999999999"})
+        EXPECT_EQ(FindCodePage(std::string_view(bad)), nullptr) << bad;
     EXPECT_EQ(&CentralEuropeanCodePage(), FindCodePage(1250));
 }
 

@@ -1,6 +1,5 @@
 #include "tools/databuilder/PoFile.h"
 
-#include <charconv>
 #include <filesystem>
 
 #include "platform/core/Cp1250.h"
@@ -202,13 +201,7 @@ TPoFile TPoFile::Parse(const std::string& text, const std::string& file) {
     }
     po.Found.assign(po.Items.size(), false);
     const std::string declared = po.HeaderField(CodePageField);
-    int page = 0;
-    const auto [end, error] =
-        std::from_chars(declared.data(), declared.data() + declared.size(), page);
-    po.Page = declared.empty() ? &CentralEuropeanCodePage()
-              : error == std::errc{} && end == declared.data() + declared.size()
-                  ? FindCodePage(page)
-                  : nullptr;
+    po.Page = declared.empty() ? &CentralEuropeanCodePage() : FindCodePage(declared);
     if (!po.Page)
         RaiseError(file + ": " + CodePageField + " \"" + declared +
                    "\" is none of the code pages the game reads (1250, 1251, 1252)");

@@ -52,15 +52,8 @@ const TCodePage& TextPageOf(const std::string& file) {
     if (!fs::is_regular_file(program, ec)) return CentralEuropeanCodePage();
     TTextList list;
     list.LoadFromFile(program.string());
-    const int32_t at = list.Items->IndexOf(CodePageTable);
-    if (at < 0 || list.Items->Item(at)->Strings->Count < 1) return CentralEuropeanCodePage();
-    const std::string number = list.Items->Item(at)->Strings->Line(0);
-    const TCodePage* page = nullptr;
-    try {
-        page = FindCodePage(std::stoi(number));
-    } catch (const std::exception&) {
-    }
-    if (!page) RaiseError(program.string() + ": unknown code page \"" + number + "\"");
+    const TCodePage* page = TextsCodePage(list);
+    if (!page) RaiseError(program.string() + ": its texts are in a code page the game cannot read");
     return *page;
 }
 
