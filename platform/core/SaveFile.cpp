@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,12 +25,21 @@ std::string Reason(int error) {
     return std::strerror(error);
 }
 
-// The permissions a file made now gets: those of open() under the process's umask.
-mode_t NewFilePermissions() {
-    // umask can only be read by setting it; set straight back.
-    const mode_t mask = umask(0);
-    umask(mask);
-    return NewFileMode & ~mask;
+// A new file beside target, "NAME.XXXXXX" as mkstemp names them, made by open() so that it has
+// the permissions of any new file under the process's umask (mkstemp's are 0600).
+int CreateTemporary(const std::string& target, std::string& name) {
+    constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr int Tries = 100;
+    static std::minstd_rand random(static_cast<unsigned>(std::random_device{}()) ^
+                                   static_cast<unsigned>(getpid()));
+    for (int i = 0; i < Tries; ++i) {
+        name = target + ".";
+        for (int k = 0; k < 6; ++k)
+            name += Letters[random() % (sizeof Letters - 1)];
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 bool Directly(const struct stat& st) {
@@ -107,11 +117,11 @@ std::string SaveFile(const std::string& fileName, const void* data, size_t size)
         if (!written) return Reason(error);
         return closed ? "" : Reason(errno);
     }
-    std::string temp = target + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
+    std::string temp;
+    const int fd = CreateTemporary(target, temp);
     if (fd < 0) return Reason(errno);
-    bool ok = fchmod(fd, exists ? (st.st_mode & 07777) : NewFilePermissions()) == 0 &&
-              WriteFully(fd, data, size) && fsync(fd) == 0;
+    bool ok = (!exists || fchmod(fd, st.st_mode & 07777) == 0) && WriteFully(fd, data, size) &&
+              fsync(fd) == 0;
     int error = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
