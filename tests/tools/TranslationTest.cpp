@@ -541,6 +541,10 @@ TEST_F(Translation, TheTemplateHoldsEveryTextOfTheSources) {
     EXPECT_EQ(ReadTextFile((PoDir() / "kelvora.pot").string(), "test"), FormatPoTemplate(extracted))
         << "content/po/kelvora.pot is older than the sources: cmake --build BUILD --target pot";
 
+    // Each entry's comment tells the translator the room the text has on the screen.
+    for (const TPoEntry& e : extracted)
+        EXPECT_NE(e.Comment.find(" pixels"), std::string::npos) << e.Context << ": " << e.Comment;
+
     // Every text the built Czech data holds, found in the template under its context.
     std::map<std::string, std::string> ids;
     for (const TPoEntry& e : extracted)

@@ -9,7 +9,9 @@
 #include "platform/core/ByteStream.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
+#include "tools/databuilder/MenuSource.h"
 #include "tools/databuilder/TextFile.h"
+#include "tools/databuilder/TextFit.h"
 #include "tools/databuilder/TomlCheck.h"
 
 namespace fs = std::filesystem;
@@ -37,9 +39,10 @@ void ExtractMenus(const fs::path& folder, const std::string& shown,
         const std::string menu = fs::path(file).stem().string();
         const std::string reference = shown + "/" + fs::path(file).filename().string() + ":";
         const toml::table root = ParseTomlFile(file);
+        const TMenuDef def = ReadMenuSource(file).Def;
         if (const toml::node* cap = root.get("MenuCap"))
             Add(entries, MenuCapContext(menu), cap->value_or(std::string()),
-                reference + LineOf(*cap), "the menu's heading");
+                reference + LineOf(*cap), MenuTextRoom(def, -1));
         const toml::array* buttons = root.get("Button") ? root.get("Button")->as_array() : nullptr;
         if (!buttons) continue;
         for (const toml::node& node : *buttons) {
@@ -47,9 +50,12 @@ void ExtractMenus(const fs::path& folder, const std::string& shown,
             const toml::node* caption = button ? button->get("Caption") : nullptr;
             const toml::node* name = button ? button->get("Name") : nullptr;
             if (!caption || !name) continue;
-            Add(entries, ButtonContext(menu, name->value_or(std::string())),
-                caption->value_or(std::string()), reference + LineOf(*caption),
-                "a button's caption");
+            const std::string buttonName = name->value_or(std::string());
+            std::string room = "a button's caption";
+            for (int k = 0; k < def.ButtonCount && k < MaxMenuButtons; ++k)
+                if (Cp1250ToUtf8(def.Buttons[k].Name) == buttonName) room = MenuTextRoom(def, k);
+            Add(entries, ButtonContext(menu, buttonName), caption->value_or(std::string()),
+                reference + LineOf(*caption), room);
         }
     }
 }
@@ -70,7 +76,8 @@ void ExtractTables(const fs::path& folder, const std::string& shown,
         }
         Add(entries, TableContext(fs::path(file).stem().string()), TableText(lines),
             shown + "/" + fs::path(file).filename().string() + ":1",
-            "a text table: one line of the screen a line, each ended by \\n");
+            "a text table: one line of the screen a line, each ended by \\n; " +
+                TableLineRoom(fs::path(file).stem().string(), lines.size()));
     }
 }
 
@@ -93,30 +100,39 @@ void ExtractPictures(const fs::path& folder, const std::string& shown,
             // The picture's file is read, and the list file that names it is where it is named.
             const std::set<std::string> texts =
                 TextParams(ReadTextFile(svg, file)); // NOLINT(readability-suspicious-call-argument)
-            for (const auto& [key, value] : *params)
-                if (texts.contains(std::string(key.str())))
-                    Add(entries, PictureContext(list, name, std::string(key.str())),
-                        value.value_or(std::string()),
-                        shown + "/" + fs::path(file).filename().string() + ":" + LineOf(value),
-                        "a text drawn in the picture");
+            for (const auto& [key, value] : *params) {
+                const std::string param(key.str());
+                if (!texts.contains(param)) continue;
+                const std::string room = PictureTextRoom(list, name, param);
+                Add(entries, PictureContext(list, name, param), value.value_or(std::string()),
+                    shown + "/" + fs::path(file).filename().string() + ":" + LineOf(value),
+                    "a text drawn in the picture" + (room.empty() ? "" : ": " + room));
+            }
         }
     }
 }
 
-void ExtractProgram(std::vector<TPoEntry>& entries) {
+// A note of where the text is shown and its room, after what the text is.
+std::string WithRoom(std::string what, const std::string& room) {
+    return room.empty() ? what : what + "; " + room;
+}
+
+void ExtractProgram(const std::vector<TMenuSource>& menus, std::vector<TPoEntry>& entries) {
     for (const TGameTextEntry& e : GameTextEntries)
         Add(entries, ProgramContext(e.Key), Cp1250ToUtf8(e.Czech), "data/GameTexts.cpp",
-            "written by the program; the spaces at either end are part of the line");
+            WithRoom("written by the program; the spaces at either end are part of the line",
+                     ProgramTextRoom(e.Key, menus)));
+    const std::string nameRoom = ItemNameRoom();
     std::set<std::string> seen;
     for (size_t row = 0; row < WeaponTable.size(); ++row)
         if (seen.insert(WeaponName(WeaponTable[row])).second)
             Add(entries, WeaponContext(row), Cp1250ToUtf8(WeaponName(WeaponTable[row])),
-                "ingame/Items.h", "a weapon's name, at most 41 bytes");
+                "ingame/Items.h", WithRoom("a weapon's name, at most 41 bytes", nameRoom));
     seen.clear();
     for (size_t row = 0; row < ArmorTable.size(); ++row)
         if (seen.insert(ArmorTable[row].Name).second)
             Add(entries, ArmourContext(row), Cp1250ToUtf8(ArmorTable[row].Name), "ingame/Items.h",
-                "an armour's name");
+                WithRoom("an armour's name", nameRoom));
 }
 
 } // namespace
@@ -179,7 +195,7 @@ std::vector<TPoEntry> ExtractTexts(const std::string& contentFolder) {
     ExtractMenus(folder / "menus", shown + "/menus", entries);
     ExtractTables(folder / "texts", shown + "/texts", entries);
     ExtractPictures(folder / "pictures", shown + "/pictures", entries);
-    ExtractProgram(entries);
+    ExtractProgram(ReadMenuFolder((folder / "menus").string()), entries);
     return entries;
 }
 

@@ -28,6 +28,7 @@ bool GameFontRegistered = false;
 // or for a line of a text table the table's text area clear of its scroll buttons.
 // {Key} stands for a text of the program's table; {Name} for every item name in turn.
 struct TTextFit {
+    const char* Shown; // where the line is, for the translators
     const char* Face;
     int Size;
     TFontStyles Style;
@@ -40,41 +41,67 @@ struct TTextFit {
 // settings give, in the font and the room of the place it is drawn.
 constexpr TTextFit GameTextFits[] = {
     // Banners in the middle of the screen, which widen for their text up to the screen's width.
-    {GameFace, 24, fsBold, PlaqueTextRoom(BannerBoxFor(FullScreenBox.Width).Width), "{Loading}"},
-    {GameFace, 24, fsBold, PlaqueTextRoom(BannerBoxFor(FullScreenBox.Width).Width), "{Closing}"},
+    {"the loading banner", GameFace, 24, fsBold,
+     PlaqueTextRoom(BannerBoxFor(FullScreenBox.Width).Width), "{Loading}"},
+    {"the closing banner", GameFace, 24, fsBold,
+     PlaqueTextRoom(BannerBoxFor(FullScreenBox.Width).Width), "{Closing}"},
     // The member's name field in its condensed face, less its margins.
-    {"PT Sans Narrow Bold", 14, 0, NameFieldBox.Width - 2 * NameFieldMargin, "{FirstMemberName}"},
-    {"PT Sans Narrow Bold", 14, 0, NameFieldBox.Width - 2 * NameFieldMargin, "{SecondMemberName}"},
+    {"the equipment screen's name field", "PT Sans Narrow Bold", 14, 0,
+     NameFieldBox.Width - 2 * NameFieldMargin, "{FirstMemberName}"},
+    {"the equipment screen's name field", "PT Sans Narrow Bold", 14, 0,
+     NameFieldBox.Width - 2 * NameFieldMargin, "{SecondMemberName}"},
     // The finance and name lines of the equipment screen's strips.
-    {GameFace, 12, 0, FinanceStripBox.Width, "{Finance}999999{MoneyUnit}"},
-    {GameFace, 10, 0, SelectedStripBox.Width, "{Selected}{Name}"},
-    {GameFace, 10, 0, SelectedStripBox.Width, "{Selected}{NoItem}"},
+    {"the equipment screen's credits line", GameFace, 12, 0, FinanceStripBox.Width,
+     "{Finance}999999{MoneyUnit}"},
+    {"the equipment screen's selected item", GameFace, 10, 0, SelectedStripBox.Width,
+     "{Selected}{Name}"},
+    {"the equipment screen's selected item", GameFace, 10, 0, SelectedStripBox.Width,
+     "{Selected}{NoItem}"},
     // The research table's lines.
-    {"Arial CE", 10, 0, 0, "{ExpectedProtection}51 - 119", &ResearchTableBox},
-    {"Arial CE", 10, 0, 0, "{ExpectedDamage}27 - 63", &ResearchTableBox},
-    {"Arial CE", 10, 0, 0, "{ExpectedPrice}9000 - 21000", &ResearchTableBox},
-    {"Arial CE", 10, 0, 0, "{ResearchCost}10000", &ResearchTableBox},
-    // The options screen's group boxes, and each label with the value on its line.
-    {GameFace, 14, fsBold, PlaqueTextRoom(SpeedGroupBox.Width), "{SpeedGroup}"},
-    {GameFace, 14, fsBold, PlaqueTextRoom(VolumeGroupBox.Width), "{VolumeGroup}"},
-    {GameFace, 14, fsBold, PlaqueTextRoom(DisplayGroupBox.Width), "{DisplayGroup}"},
-    {"Arial Black", 12, fsItalic, SpeedValueRight - SpeedGroupBox.Left, "{Movement}  10"},
-    {"Arial Black", 12, fsItalic, SpeedValueRight - SpeedGroupBox.Left, "{Animation}  10"},
-    {"Arial Black", 12, fsItalic, DisplayValueRight - DisplayGroupBox.Left,
-     "{Acceleration}  {Off}"},
-    {"Arial Black", 12, fsItalic, DisplayValueRight - DisplayGroupBox.Left, "{FullScreen}  {Off}"},
-    {"Arial Black", 12, fsItalic, DisplayValueRight - DisplayGroupBox.Left, "{FrameRate}  {Off}"},
-    {"Arial Black", 12, fsItalic, VolumeValueRight - VolumeGroupBox.Left, "{Sound}  10"},
-    {"Arial Black", 12, fsItalic, VolumeValueRight - VolumeGroupBox.Left, "{Music}  10"},
+    {"the research table", "Arial CE", 10, 0, 0, "{ExpectedProtection}51 - 119", &ResearchTableBox},
+    {"the research table", "Arial CE", 10, 0, 0, "{ExpectedDamage}27 - 63", &ResearchTableBox},
+    {"the research table", "Arial CE", 10, 0, 0, "{ExpectedPrice}9000 - 21000", &ResearchTableBox},
+    {"the research table", "Arial CE", 10, 0, 0, "{ResearchCost}10000", &ResearchTableBox},
+    // The options screen's group boxes, clear of their plaque's corner brackets, and each label
+    // with the value on its line.
+    {"the options screen's heading", GameFace, 14, fsBold, PlaqueTextRoom(SpeedGroupBox.Width),
+     "{SpeedGroup}"},
+    {"the options screen's heading", GameFace, 14, fsBold, PlaqueTextRoom(VolumeGroupBox.Width),
+     "{VolumeGroup}"},
+    {"the options screen's heading", GameFace, 14, fsBold, PlaqueTextRoom(DisplayGroupBox.Width),
+     "{DisplayGroup}"},
+    {"the options screen's speed group", "Arial Black", 12, fsItalic,
+     SpeedValueRight - SpeedGroupBox.Left, "{Movement}  10"},
+    {"the options screen's speed group", "Arial Black", 12, fsItalic,
+     SpeedValueRight - SpeedGroupBox.Left, "{Animation}  10"},
+    {"the options screen's display group", "Arial Black", 12, fsItalic,
+     DisplayValueRight - DisplayGroupBox.Left, "{Acceleration}  {Off}"},
+    {"the options screen's display group", "Arial Black", 12, fsItalic,
+     DisplayValueRight - DisplayGroupBox.Left, "{FullScreen}  {Off}"},
+    {"the options screen's display group", "Arial Black", 12, fsItalic,
+     DisplayValueRight - DisplayGroupBox.Left, "{FrameRate}  {Off}"},
+    {"the options screen's display group", "Arial Black", 12, fsItalic,
+     DisplayValueRight - DisplayGroupBox.Left, "{Acceleration}  {On}"},
+    {"the options screen's display group", "Arial Black", 12, fsItalic,
+     DisplayValueRight - DisplayGroupBox.Left, "{FullScreen}  {On}"},
+    {"the options screen's display group", "Arial Black", 12, fsItalic,
+     DisplayValueRight - DisplayGroupBox.Left, "{FrameRate}  {On}"},
+    {"the options screen's volume group", "Arial Black", 12, fsItalic,
+     VolumeValueRight - VolumeGroupBox.Left, "{Sound}  10"},
+    {"the options screen's volume group", "Arial Black", 12, fsItalic,
+     VolumeValueRight - VolumeGroupBox.Left, "{Music}  10"},
     // The overlays.
-    {GameFace, 12, 0, FrameRateOverlayLine.Width, "{FrameRateOverlay}1000"},
-    {GameFace, 12, 0, ActorCountOverlayLine.Width, "{ActorCountOverlay}4096"},
-    {"Arial", 10, 0, FullScreenHintLine.Width, "{FullScreenHint}"},
+    {"the frame-rate overlay", GameFace, 12, 0, FrameRateOverlayLine.Width,
+     "{FrameRateOverlay}1000"},
+    {"the actor-count overlay", GameFace, 12, 0, ActorCountOverlayLine.Width,
+     "{ActorCountOverlay}4096"},
+    {"the full-screen hint", "Arial", 10, 0, FullScreenHintLine.Width, "{FullScreenHint}"},
 };
 
 // A line the program draws in buttons of a menu: in the button's own caption font when Face is
 // null, within the button's width less Inset.
 struct TButtonTextFit {
+    const char* Shown;
     const char* Menu;
     std::span<const char* const> Buttons;
     const char* Face;
@@ -91,13 +118,19 @@ constexpr const char* WeaponButtons[] = {"weapon1",     "weapon2",     "weapon3"
 
 constexpr TButtonTextFit ButtonTextFits[] = {
     // The caption the story and the briefing give their button, clear of its rim.
-    {"okbut", StoryButton, nullptr, 0, 0, 2 * CaptionRim, "{Next}"},
+    {"the story's and briefing's button", "okbut", StoryButton, nullptr, 0, 0, 2 * CaptionRim,
+     "{Next}"},
     // The selected item's figures inside its button.
-    {"equip", ArmourButtons, "Arial CE", 8, fsBold, ItemFiguresInset, "{Protection}85"},
-    {"equip", ArmourButtons, "Arial CE", 8, fsBold, ItemFiguresInset, "{Price}15000"},
-    {"equip", WeaponButtons, "Arial CE", 8, fsBold, ItemFiguresInset, "{Damage}45"},
-    {"equip", WeaponButtons, "Arial CE", 8, fsBold, ItemFiguresInset, "{FireRate}10{FireRateUnit}"},
-    {"equip", WeaponButtons, "Arial CE", 8, fsBold, ItemFiguresInset, "{Price}15000"},
+    {"the equipment screen's armour button", "equip", ArmourButtons, "Arial CE", 8, fsBold,
+     ItemFiguresInset, "{Protection}85"},
+    {"the equipment screen's armour button", "equip", ArmourButtons, "Arial CE", 8, fsBold,
+     ItemFiguresInset, "{Price}15000"},
+    {"the equipment screen's weapon button", "equip", WeaponButtons, "Arial CE", 8, fsBold,
+     ItemFiguresInset, "{Damage}45"},
+    {"the equipment screen's weapon button", "equip", WeaponButtons, "Arial CE", 8, fsBold,
+     ItemFiguresInset, "{FireRate}10{FireRateUnit}"},
+    {"the equipment screen's weapon button", "equip", WeaponButtons, "Arial CE", 8, fsBold,
+     ItemFiguresInset, "{Price}15000"},
 };
 
 // A word a picture draws, and the room the picture leaves it, in the picture's pixels: the
@@ -126,6 +159,13 @@ constexpr TPictureTextFit PictureTextFits[] = {
     {"ig", "buy", "label", 10, 0, 53},
     // The main menu's title over the logo, as wide as the rule beneath it.
     {"ng", "menubkg", "operation", 20, 12, 392},
+    // The portraits' ID tag, from 6 pixels in to as far from the right edge.
+    {"faces", "1", "tag", 9, 0, 98},
+    {"faces", "2", "tag", 9, 0, 98},
+    {"faces", "3", "tag", 9, 0, 98},
+    {"faces", "4", "tag", 9, 0, 98},
+    {"faces", "5", "tag", 9, 0, 98},
+    {"faces", "6", "tag", 9, 0, 98},
 };
 
 TFont FontOf(const std::string& face, int size, TFontStyles style) {
@@ -166,7 +206,7 @@ int TableRoom(const TFont& font, TPanelBox box, int margin, size_t lines) {
     const int lineHeight = h + h / 3;
     const int visible = lineHeight > 0 ? (box.Height - 2 * margin) / lineHeight : 0;
     const int indent = margin + static_cast<int>(std::nearbyint(1.5 * MeasureText(font, "M")));
-    const bool scrolls = static_cast<int>(lines) > visible;
+    const bool scrolls = lines > static_cast<size_t>(std::max(visible, 0));
     return box.Width - margin - indent - (scrolls ? ScrollColumn : 0);
 }
 
@@ -299,4 +339,78 @@ void CheckGameTextFits(const std::map<std::string, std::string>& texts,
                        named != origins.ByName.end() ? named->second : where, "the line " + line);
         }
     }
+}
+
+namespace {
+
+// "the loading banner: 602 pixels", for each line that shows {Key} (or item names for "Name").
+std::vector<std::string> LineRooms(const std::string& key, const std::vector<TMenuSource>& menus) {
+    const std::string field = "{" + key + "}";
+    std::vector<std::string> notes;
+    const auto add = [&](const std::string& shown, const std::string& line, int room) {
+        const std::string note =
+            shown + ", in the line " + line + ": " + std::to_string(room) + " pixels";
+        if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
+    };
+    for (const TTextFit& fit : GameTextFits) {
+        if (std::string_view(fit.Line).find(field) == std::string_view::npos) continue;
+        add(fit.Shown, fit.Line,
+            fit.Table ? TableRoom(FontOf(fit.Face, fit.Size, fit.Style), *fit.Table, TableMargin,
+                                  std::numeric_limits<size_t>::max())
+                      : fit.Width);
+    }
+    for (const TButtonTextFit& fit : ButtonTextFits) {
+        if (std::string_view(fit.Line).find(field) == std::string_view::npos) continue;
+        for (const TMenuSource& menu : menus)
+            for (int k = 0; AnsiLowerCase(menu.Name) == fit.Menu && k < menu.Def.ButtonCount &&
+                            k < MaxMenuButtons;
+                 ++k)
+                if (std::find(fit.Buttons.begin(), fit.Buttons.end(), menu.Def.Buttons[k].Name) !=
+                    fit.Buttons.end())
+                    add(fit.Shown, fit.Line, menu.Def.Buttons[k].Width - fit.Inset);
+    }
+    return notes;
+}
+
+std::string Joined(const std::vector<std::string>& notes) {
+    std::string text;
+    for (const std::string& note : notes)
+        text += (text.empty() ? "" : "; ") + note;
+    return text;
+}
+
+} // namespace
+
+std::string ProgramTextRoom(const std::string& key, const std::vector<TMenuSource>& menus) {
+    return Joined(LineRooms(key, menus));
+}
+
+std::string ItemNameRoom() {
+    return Joined(LineRooms("Name", {}));
+}
+
+std::string MenuTextRoom(const TMenuDef& menu, int button) {
+    if (button < 0) return "the menu's heading: " + std::to_string(menu.Width) + " pixels";
+    return "a button's caption: " + std::to_string(menu.Buttons[button].Width - 2 * CaptionRim) +
+           " pixels";
+}
+
+std::string TableLineRoom(const std::string& table, size_t lines) {
+    TPanelBox box;
+    const TTextLook& look = LookOfTable(table, box);
+    const TFont font = FontOf(look.Face, look.Size, look.Style);
+    const int room = TableRoom(font, box, look.Margin, lines);
+    const int scrolling = TableRoom(font, box, look.Margin, std::numeric_limits<size_t>::max());
+    std::string note = "each line at most " + std::to_string(room) + " pixels";
+    if (scrolling != room)
+        note += " (" + std::to_string(scrolling) + " once the table has more lines than it shows)";
+    return note;
+}
+
+std::string PictureTextRoom(const std::string& list, const std::string& picture,
+                            const std::string& param) {
+    for (const TPictureTextFit& fit : PictureTextFits)
+        if (list == fit.List && picture == fit.Picture && param == fit.Param)
+            return std::to_string(fit.Room) + " pixels";
+    return {};
 }

@@ -8,6 +8,7 @@
 
 #include "platform/Canvas.h"
 
+struct TMenuDef;
 struct TMenuSource;
 struct TTextSource;
 
@@ -45,3 +46,18 @@ void CheckPictureTextFit(const std::string& list, const std::string& picture,
 // its first text that has one.
 void CheckGameTextFits(const std::map<std::string, std::string>& texts,
                        const std::vector<std::string>& names, const TTextOrigins& origins);
+
+// The room of a text as the translators' comments give it, from the tables the checks measure
+// with: where the game shows it and how many pixels it has there.
+// A program's text by key, each line that shows it ("" when none is measured); the menus give
+// the buttons' widths.
+std::string ProgramTextRoom(const std::string& key, const std::vector<TMenuSource>& menus);
+// An item's name, in the lines that show item names.
+std::string ItemNameRoom();
+// A menu's heading (button -1) or a button's caption.
+std::string MenuTextRoom(const TMenuDef& menu, int button);
+// A line of a text table of so many lines.
+std::string TableLineRoom(const std::string& table, size_t lines);
+// A word a picture draws ("" when it is not measured).
+std::string PictureTextRoom(const std::string& list, const std::string& picture,
+                            const std::string& param);
