@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/Display.h"
+#include "platform/Form.h"
 #include "platform/core/Locations.h"
 
 const char* const ProgramVersion = GAME_VERSION;
@@ -26,10 +26,10 @@ std::string HelpText() {
            "--replay.\n";
 }
 
-TOptionOutcome SetScale(const char* value) {
+TOptionOutcome SetScale(TStartOptions& start, const char* value) {
     const std::string_view text = value;
     if (text == "auto") {
-        SetDisplayScale(DisplayScaleAuto);
+        start.Scale = DisplayScaleAuto;
         return {};
     }
     int scale = 0;
@@ -38,7 +38,7 @@ TOptionOutcome SetScale(const char* value) {
         scale > MaxDisplayScale)
         return TOptionOutcome::Error("--scale takes 1 to " + std::to_string(MaxDisplayScale) +
                                      " or auto, not '" + std::string(text) + "'");
-    SetDisplayScale(scale);
+    start.Scale = scale;
     return {};
 }
 
@@ -76,7 +76,8 @@ std::vector<TCommandOption> ProgramOptions(TStartOptions& start) {
              start.FullScreen = false;
              return TOptionOutcome{};
          }},
-        {"scale", "N|auto", "window 1 to 6 times the picture, or the most that fits", SetScale},
+        {"scale", "N|auto", "window 1 to 6 times the picture, or the most that fits",
+         [&start](const char* value) { return SetScale(start, value); }},
         {"lang", "CODE", LanguageHelp.c_str(),
          [&start](const char* value) {
              start.Language = value;

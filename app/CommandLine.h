@@ -13,6 +13,7 @@ extern const char* const ProgramVersion;
 struct TStartOptions {
     std::string DataFolder; // absolute; empty: looked for
     bool FullScreen = false;
+    int Scale = 1;          // of the window: 1 to MaxDisplayScale, or DisplayScaleAuto
     std::string Language;   // as given with --lang; empty: the desktop's
     std::string RecordFile; // the game is recorded into it
     std::string ReplayFile; // the recording played back instead of a game

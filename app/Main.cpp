@@ -41,7 +41,8 @@ template <typename F> std::exception_ptr Guarded(F&& step) {
 }
 } // namespace
 
-TF::TF() : TDXForm("Game", 640, 488, RGB(0, 0, 0)), DxDraw(this, SurfaceWidth, SurfaceHeight) {
+TF::TF(int scale)
+    : TDXForm("Game", 640, 488, RGB(0, 0, 0), scale), DxDraw(this, SurfaceWidth, SurfaceHeight) {
     DxDraw.Initialize();
     DXTimer.Interval = 10;
     DXTimer.ActiveOnly = true;

@@ -36,7 +36,8 @@ protected:
 
 class TF : public TDXForm {
 public:
-    TF();
+    // The window at the scale asked (see TDXForm); headless, scale does nothing.
+    explicit TF(int scale = 1);
     ~TF() override;
 
     // Components, created and owned by the form; the game reaches them by the same names.

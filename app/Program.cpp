@@ -15,16 +15,17 @@
 
 namespace {
 
-// The window's game from its start to its end: prepare sets the form up, finish sees it at the
-// end.
-template <typename P, typename F> int RunWindow(bool fullScreen, P&& prepare, F&& finish) {
+// The window's game from its start to its end, at the window's scale: prepare sets the form up,
+// finish sees it at the end.
+template <typename P, typename F>
+int RunWindow(bool fullScreen, int scale, P&& prepare, F&& finish) {
     // Decoded while SDL starts its video, which takes longer.
     TGAME::DecodeFirstPicturesAhead();
     // Without a display there is nothing to play in: the reason is on standard error.
     if (!Application::Initialize(false, ProgramName)) return 1;
     int exitCode = 1;
     {
-        TF form;
+        TF form(scale);
         if (form.Handle()) {
             form.SetIcon("data/Icon.png");
             prepare(form);
@@ -67,7 +68,7 @@ int Play(TStartOptions start) {
         return 1;
     }
     return RunWindow(
-        start.FullScreen,
+        start.FullScreen, start.Scale,
         [&](TF& form) {
             form.Tap = &recorder;
             form.DXInput.PollTap = &recorder;
@@ -95,7 +96,7 @@ int Replay(const TStartOptions& start) {
         CrashRecording::ArmForReplay(replay);
         int status = 0;
         const int exitCode = RunWindow(
-            recording.Header.FullScreen, [&](TF& form) { replay.Attach(form); },
+            recording.Header.FullScreen, start.Scale, [&](TF& form) { replay.Attach(form); },
             [&](TF& form) {
                 std::string text;
                 status = replay.Report(form.DxDraw.Surface, text);

@@ -12,7 +12,6 @@
 #include <exception>
 #include <string>
 
-#include "platform/Display.h"
 #include "platform/ErrorReport.h"
 #include "platform/FontFiles.h"
 #include "platform/Form.h"
@@ -26,6 +25,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Locations.h"
 #include "platform/web/BrowserLoop.h"
+#include "platform/web/BrowserPage.h"
 
 namespace {
 
@@ -54,6 +54,17 @@ template <typename F> bool Guarded(F&& f) {
     return false;
 }
 
+// A window position in back-surface pixels, through the main display's scale and borders.
+TPoint WindowToSurface(TPoint window) {
+    const PlatformState::TMainDisplay* display = PlatformState::MainDisplay();
+    return display ? display->WindowToSurface(window) : window;
+}
+
+// The window needs its picture again (exposed, focus or screen changed): presented at once.
+void RepaintWindow() {
+    if (PlatformState::TMainDisplay* display = PlatformState::MainDisplay()) display->Repaint();
+}
+
 void Dispatch(TDXForm& form, const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
@@ -66,16 +77,16 @@ void Dispatch(TDXForm& form, const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             PlatformState::ReleaseAllInput();
-            PlatformState::RepaintWindow();
+            RepaintWindow();
             form.FormFocusChanged(false);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            PlatformState::RepaintWindow();
+            RepaintWindow();
             form.FormFocusChanged(true);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-            PlatformState::RepaintWindow();
+            RepaintWindow();
             break;
         default:
             break;
@@ -112,11 +123,11 @@ void Dispatch(TDXForm& form, const SDL_Event& e) {
         break;
     }
     case SDL_MOUSEMOTION:
-        PlatformState::SetMousePosition(PlatformState::WindowToSurface({e.motion.x, e.motion.y}));
+        PlatformState::SetMousePosition(WindowToSurface({e.motion.x, e.motion.y}));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        PlatformState::SetMousePosition(PlatformState::WindowToSurface({e.button.x, e.button.y}));
+        PlatformState::SetMousePosition(WindowToSurface({e.button.x, e.button.y}));
         const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
                            : e.button.button == SDL_BUTTON_RIGHT  ? 1
                            : e.button.button == SDL_BUTTON_MIDDLE ? 2
@@ -174,7 +185,7 @@ void StartControllers() {
 }
 
 bool FirstPictureShown() {
-    const TDXDraw* display = PlatformState::MainDisplay();
+    const PlatformState::TMainDisplay* display = PlatformState::MainDisplay();
     return display && display->PresentCount() > 0;
 }
 
@@ -182,6 +193,9 @@ bool FirstPictureShown() {
 
 bool Application::Initialize(bool headless, const char* appName) {
     PlatformState::SetHeadless(headless);
+#ifdef __EMSCRIPTEN__
+    BrowserPage::Connect();
+#endif
     // Without SDL's handlers SIGINT and SIGTERM end the program where it is, also inside a
     // message box or a banner's wait, which no event loop would notice.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

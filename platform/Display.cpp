@@ -41,16 +41,13 @@ SDL_Rect ToSDL(const TRect& r) {
 
 } // namespace
 
-void SetDisplayScale(int scale) {
-    PlatformState::SetRequestedScale(
-        scale == DisplayScaleAuto ? DisplayScaleAuto : std::clamp(scale, 1, MaxDisplayScale));
-}
+struct TDXDraw::TImpl final : PlatformState::TMainDisplay {
+    explicit TImpl(TDXDraw& owner) : Owner(owner) {}
+    TPoint WindowToSurface(TPoint window) const override { return Owner.WindowToSurface(window); }
+    void Repaint() override { Owner.Repaint(); }
+    uint64_t PresentCount() const override { return Owner.PresentCount(); }
 
-int DisplayScale() {
-    return PlatformState::RequestedScale();
-}
-
-struct TDXDraw::TImpl {
+    TDXDraw& Owner;
     SDL_Window* Window = nullptr;
     // Only while presenting through the graphics card.
     SDL_Renderer* Renderer = nullptr;
@@ -75,14 +72,14 @@ struct TDXDraw::TImpl {
 };
 
 TDXDraw::TDXDraw(TDXForm* owner, int surfaceWidth, int surfaceHeight)
-    : FImpl(std::make_unique<TImpl>()), FOwner(owner) {
+    : FImpl(std::make_unique<TImpl>(*this)), FOwner(owner) {
     Surface.SetSize(surfaceWidth, surfaceHeight);
 }
 
 TDXDraw::~TDXDraw() {
     Finalize();
     FImpl->FreeStaging();
-    if (PlatformState::MainDisplay() == this) PlatformState::SetMainDisplay(nullptr);
+    if (PlatformState::MainDisplay() == FImpl.get()) PlatformState::SetMainDisplay(nullptr);
 }
 
 void TDXDraw::Initialize() {
@@ -93,7 +90,7 @@ void TDXDraw::Initialize() {
     }
     Finalize();
     FImpl->Window = window;
-    PlatformState::SetMainDisplay(this);
+    PlatformState::SetMainDisplay(FImpl.get());
 
     // Desktop full screen with the picture scaled and letterboxed: no mode change, so the
     // switch is quick and the desktop stays as it was.

@@ -17,14 +17,6 @@ inline constexpr TDXDrawOptions doCenter = 8;
 inline constexpr TDXDrawOptions doSelectDriver = 16;
 inline constexpr TDXDrawOptions doZBuffer = 32;
 
-// The window's size as a whole multiple of the picture, 1 to MaxDisplayScale, or
-// DisplayScaleAuto: the largest whose window fits in the desktop's usable area. Chosen before
-// the main window is created (on the command line); 1 unless chosen.
-inline constexpr int DisplayScaleAuto = 0;
-inline constexpr int MaxDisplayScale = 6;
-void SetDisplayScale(int scale);
-int DisplayScale();
-
 class TDXDraw {
 public:
     // Without a window (headless) everything but presenting works the same.

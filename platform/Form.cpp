@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "platform/Application.h"
-#include "platform/Display.h"
 #include "platform/PictureFile.h"
 #include "platform/PlatformState.h"
+#include "platform/Presentation.h"
 #include "platform/core/ByteStream.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
@@ -21,8 +21,7 @@ constexpr int FrameAllowance = 48;
 // The asked scale, or the largest at which the window fits in the usable area of the desktop it
 // opens on: for the automatic one (with room for the window's frame), and for one asked whose
 // picture alone would not fit (said on stderr).
-int ResolveScale(int clientWidth, int clientHeight) {
-    const int requested = DisplayScale();
+int ResolveScale(int requested, int clientWidth, int clientHeight) {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
         return requested == DisplayScaleAuto ? 1 : requested;
@@ -44,11 +43,14 @@ int ResolveScale(int clientWidth, int clientHeight) {
 
 } // namespace
 
-TDXForm::TDXForm(const std::string& caption, int clientWidth, int clientHeight, TColor color)
+TDXForm::TDXForm(const std::string& caption, int clientWidth, int clientHeight, TColor color,
+                 int scale)
     : FClientWidth(clientWidth), FClientHeight(clientHeight) {
     (void)color; // the display clears to black before the first frame
     if (Application::Headless() || !SDL_WasInit(SDL_INIT_VIDEO)) return;
-    FScale = ResolveScale(clientWidth, clientHeight);
+    FScale = ResolveScale(scale == DisplayScaleAuto ? DisplayScaleAuto
+                                                    : std::clamp(scale, 1, MaxDisplayScale),
+                          clientWidth, clientHeight);
 #ifdef __EMSCRIPTEN__
     // A browser window's title would be the page's: the page names itself.
     (void)caption;

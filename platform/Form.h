@@ -9,10 +9,17 @@
 
 enum class TBorderStyle { bsSingle, bsNone };
 
+// The window's size as a whole multiple of the picture, 1 to MaxDisplayScale, or
+// DisplayScaleAuto: the largest whose window fits in the desktop's usable area.
+inline constexpr int DisplayScaleAuto = 0;
+inline constexpr int MaxDisplayScale = 6;
+
 class TDXForm {
 public:
-    // Creates the window (hidden until Show), or nothing when the application is headless.
-    TDXForm(const std::string& caption, int clientWidth, int clientHeight, TColor color);
+    // Creates the window (hidden until Show) at the asked scale, or nothing when the
+    // application is headless.
+    TDXForm(const std::string& caption, int clientWidth, int clientHeight, TColor color,
+            int scale = 1);
     virtual ~TDXForm();
     TDXForm(const TDXForm&) = delete;
     TDXForm& operator=(const TDXForm&) = delete;

@@ -17,9 +17,6 @@
 #include "platform/Mouse.h"
 #include "platform/PlatformState.h"
 #include "platform/core/ByteStream.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/BrowserPage.h"
-#endif
 
 namespace {
 
@@ -64,6 +61,7 @@ constexpr size_t MaxMappingBytes = 4u << 20;
 
 std::bitset<256> HeldKeys;
 std::bitset<36> SimulatedStates;
+void (*MissionHook)(bool inMission) = nullptr;
 std::vector<SDL_GameController*> Controllers;
 std::vector<SDL_Joystick*> Joysticks;
 // The A button by its events, so that a press and release between two polls still counts.
@@ -247,9 +245,7 @@ void TDXInput::Update() {
     } else {
         FPointer = {};
     }
-#ifdef __EMSCRIPTEN__
-    BrowserPage::NoteMission(!MenuPointer);
-#endif
+    if (MissionHook) MissionHook(!MenuPointer);
     PadAPressedSincePoll = false;
 
     const TPoint mouse = GetCursorPos();
@@ -284,6 +280,10 @@ bool IsKeyHeld(uint16_t virtualKey) {
 
 void SimulateControllerState(TDXInputState state, bool held) {
     if (state < SimulatedStates.size()) SimulatedStates.set(state, held);
+}
+
+void SetMissionHook(void (*hook)(bool inMission)) {
+    MissionHook = hook;
 }
 
 void PlatformState::ReleaseAllInput() {

@@ -77,6 +77,9 @@ void SetKeyHeld(uint16_t virtualKey, bool held);
 bool IsKeyHeld(uint16_t virtualKey);
 // A simulated controller: the state is held as if a stick or button of a pad gave it.
 void SimulateControllerState(TDXInputState state, bool held);
+// Told at every poll whether a mission is shown (the menus' pointer is off): the browser page
+// shows its touch pad only then.
+void SetMissionHook(void (*hook)(bool inMission));
 
 // Adds controller mappings in SDL's text format from a file in the settings folder, to those
 // SDL knows; a missing file is no fault, an unreadable one is said on stderr. SDL is given the

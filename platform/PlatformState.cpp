@@ -1,12 +1,9 @@
 #include "platform/PlatformState.h"
 
-#include "platform/Display.h"
-
 namespace {
 bool IsHeadless = true;
 void* MainWindowHandle = nullptr;
-TDXDraw* MainDisplayOfWindow = nullptr;
-int RequestedDisplayScale = 1;
+PlatformState::TMainDisplay* MainDisplayOfWindow = nullptr;
 } // namespace
 
 void PlatformState::SetHeadless(bool headless) {
@@ -17,20 +14,12 @@ bool PlatformState::Headless() {
     return IsHeadless;
 }
 
-void PlatformState::SetMainDisplay(TDXDraw* display) {
+void PlatformState::SetMainDisplay(TMainDisplay* display) {
     MainDisplayOfWindow = display;
 }
 
-TDXDraw* PlatformState::MainDisplay() {
+PlatformState::TMainDisplay* PlatformState::MainDisplay() {
     return MainDisplayOfWindow;
-}
-
-void PlatformState::SetRequestedScale(int scale) {
-    RequestedDisplayScale = scale;
-}
-
-int PlatformState::RequestedScale() {
-    return RequestedDisplayScale;
 }
 
 void PlatformState::SetMainWindow(void* window) {
@@ -39,12 +28,4 @@ void PlatformState::SetMainWindow(void* window) {
 
 void* PlatformState::MainWindow() {
     return MainWindowHandle;
-}
-
-TPoint PlatformState::WindowToSurface(TPoint window) {
-    return MainDisplayOfWindow ? MainDisplayOfWindow->WindowToSurface(window) : window;
-}
-
-void PlatformState::RepaintWindow() {
-    if (MainDisplayOfWindow) MainDisplayOfWindow->Repaint();
 }

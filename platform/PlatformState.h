@@ -1,24 +1,34 @@
 // State that the message loop feeds and the input, mouse and error parts read. Internal to
 // platform/; no SDL types, so that it stays a plain header. The program-wide state (headless
-// mode, the main window and its display, the requested scale) lives in PlatformState.cpp; the
+// mode, the main window and its display) lives in PlatformState.cpp; the
 // mouse's and the input devices' own state in Mouse.cpp and Input.cpp.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "platform/Types.h"
 
-class TDXDraw;
-
 namespace PlatformState {
+// What the message loop and the page's loop ask of the display that shows the main window. The
+// display sets itself here, so that this state needs nothing of the display's.
+class TMainDisplay {
+public:
+    // The back-surface pixel under a window pixel, through the display's scale and borders.
+    virtual TPoint WindowToSurface(TPoint window) const = 0;
+    // Presents the whole picture again.
+    virtual void Repaint() = 0;
+    virtual uint64_t PresentCount() const = 0;
+
+protected:
+    ~TMainDisplay() = default;
+};
+
 // Started for tests and tools: no window, no audio, errors collected.
 void SetHeadless(bool headless);
 bool Headless();
 // The display of the main window, which window events and mouse positions refer to.
-void SetMainDisplay(TDXDraw* display);
-TDXDraw* MainDisplay();
-// The window size the command line asked for (see SetDisplayScale).
-void SetRequestedScale(int scale);
-int RequestedScale();
+void SetMainDisplay(TMainDisplay* display);
+TMainDisplay* MainDisplay();
 // SDL's video drivers whose windows are pixels in memory, shown on no display.
 inline bool DrawsNowhere(std::string_view videoDriver) {
     return videoDriver == "offscreen" || videoDriver == "dummy";
@@ -46,8 +56,4 @@ void CloseInputDevices();
 // The window of the main form, for message boxes; nothing when headless.
 void SetMainWindow(void* window);
 void* MainWindow();
-// A window position in back-surface pixels, through the main display's scale and borders.
-TPoint WindowToSurface(TPoint window);
-// The window needs its picture again (exposed, focus or screen changed): presented at once.
-void RepaintWindow();
 } // namespace PlatformState

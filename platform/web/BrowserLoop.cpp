@@ -37,7 +37,7 @@ TBrowserLoop Loop;
 constexpr int StillFramesBeforeTimer = 10;
 
 uint64_t Presented() {
-    const TDXDraw* display = PlatformState::MainDisplay();
+    const PlatformState::TMainDisplay* display = PlatformState::MainDisplay();
     return display ? display->PresentCount() : 0;
 }
 

@@ -9,9 +9,8 @@ namespace {
 enum class TShown { Unknown, Menus, Mission };
 TShown Shown = TShown::Unknown;
 
-} // namespace
-
-void BrowserPage::NoteMission(bool inMission) {
+// The page hears only the changes.
+void NoteMission(bool inMission) {
     const TShown now = inMission ? TShown::Mission : TShown::Menus;
     if (now == Shown) return;
     Shown = now;
@@ -20,6 +19,12 @@ void BrowserPage::NoteMission(bool inMission) {
             if (Module.onMission) Module.onMission(!!$0);
         },
         inMission);
+}
+
+} // namespace
+
+void BrowserPage::Connect() {
+    SetMissionHook(NoteMission);
 }
 
 // The touch pad's held directions and fire button, as the page sees the fingers on it.

@@ -3,6 +3,6 @@
 #pragma once
 
 namespace BrowserPage {
-// Called every input poll; the page hears only the changes.
-void NoteMission(bool inMission);
+// Has the input tell the page, at every poll, whether a mission is shown; once, at the start.
+void Connect();
 } // namespace BrowserPage

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Display.h"
+#include "platform/Form.h"
 
 namespace {
 
-TCommandLineResult ParseProgramOptions(std::vector<const char*> args) {
-    TStartOptions start;
+TCommandLineResult ParseProgramOptions(TStartOptions& start, std::vector<const char*> args) {
     args.insert(args.begin(), ProgramName);
     return ParseCommandLine(static_cast<int>(args.size()), args.data(), ProgramName,
                             ProgramOptions(start));
@@ -30,20 +29,20 @@ TEST(ProgramCommandLine, ScaleTakesOneToSixOrAutoAndRefusesTheRest) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("--scale=") + c.Value);
-        SetDisplayScale(Before);
+        TStartOptions start;
+        start.Scale = Before;
         const std::string option = std::string("--scale=") + c.Value;
-        const TCommandLineResult result = ParseProgramOptions({option.c_str()});
+        const TCommandLineResult result = ParseProgramOptions(start, {option.c_str()});
         if (c.Scale < 0) {
             EXPECT_EQ(result.ExitCode, UsageExitCode);
             EXPECT_EQ(result.Error, std::string(ProgramName) +
                                         ": --scale takes 1 to 6 or auto, not '" + c.Value + "'\n");
-            EXPECT_EQ(DisplayScale(), Before);
+            EXPECT_EQ(start.Scale, Before);
         } else {
             EXPECT_FALSE(result.ExitCode.has_value()) << result.Error;
-            EXPECT_EQ(DisplayScale(), c.Scale);
+            EXPECT_EQ(start.Scale, c.Scale);
         }
     }
-    SetDisplayScale(1);
 }
 
 } // namespace

@@ -41,17 +41,11 @@ uint16_t WindowPixel(void* window, int x, int y) {
     return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
 }
 
-struct TScaled {
-    explicit TScaled(int scale) { SetDisplayScale(scale); }
-    ~TScaled() { SetDisplayScale(1); }
-};
-
 } // namespace
 
 TEST(Window, PresentsOnlyWhatChanged) {
     if (Application::Headless()) GTEST_SKIP() << "no off-screen video driver";
-    TScaled scaled(2);
-    TDXForm form("Test", ClientWidth, ClientHeight, 0);
+    TDXForm form("Test", ClientWidth, ClientHeight, 0, 2);
     TDXDraw draw(&form, 641, 481);
     draw.Options &= ~doHardware;
     draw.Initialize();
@@ -87,8 +81,7 @@ TEST(Window, ScaledPictureAndMouseMatchTheBackSurface) {
     if (Application::Headless()) GTEST_SKIP() << "no off-screen video driver";
     for (const int scale : {1, 3}) {
         SCOPED_TRACE(scale);
-        TScaled scaled(scale);
-        TDXForm form("Test", ClientWidth, ClientHeight, 0);
+        TDXForm form("Test", ClientWidth, ClientHeight, 0, scale);
         EXPECT_EQ(form.Scale(), scale);
         TDXDraw draw(&form, 641, 481);
         draw.Options &= ~doHardware;
