@@ -5,7 +5,8 @@
 #   packaging/build-deb.sh [BUILD_DIR]    (default build-deb; JOBS: parallel jobs, all cores;
 #                                          DEB_BUILD_OPTIONS as dpkg-buildpackage reads it)
 # Writes into BUILD_DIR the source package (.dsc, .tar.xz), kelvora_VERSION_ARCH.deb,
-# kelvora-dbgsym_VERSION_ARCH.deb and the .changes; the build tree stays in BUILD_DIR/kelvora-VERSION.
+# kelvora-data_VERSION_all.deb, kelvora-dbgsym_VERSION_ARCH.deb and the .changes; the build tree
+# stays in BUILD_DIR/kelvora-VERSION.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(realpath -m "${1:-$ROOT/build-deb}")
@@ -16,4 +17,4 @@ SOURCE=$BUILD/kelvora-$VERSION
 rm -rf "$BUILD"
 bash "$ROOT/packaging/source-tree.sh" "$SOURCE"
 (cd "$SOURCE" && dpkg-buildpackage -us -uc -j"$JOBS")
-ls "$BUILD"/*.changes "$BUILD"/kelvora_*.deb "$BUILD"/kelvora-dbgsym_*.deb
+ls "$BUILD"/*.changes "$BUILD"/*.deb

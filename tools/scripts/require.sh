@@ -13,10 +13,11 @@ require() {
     done
 }
 
-# require_git_checkout DIR   skips unless DIR is a git work tree, whose tracked files are checked
+# require_git_checkout DIR   skips unless DIR is the top of a git work tree, whose tracked files
+# are checked (a copy of the source inside another checkout, as build-deb/ is, is not one)
 require_git_checkout() {
     require git:git
-    git -C "$1" rev-parse --is-inside-work-tree >/dev/null 2>&1 && return
+    [ "$(git -C "$1" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$1" && pwd -P)" ] && return
     echo "SKIPPED: $1 is not a git checkout, so which files are the project's is unknown"
     exit "$SKIP_STATUS"
 }
