@@ -20,7 +20,9 @@ web_library(PNG::PNG FILES libpng16.a DEPS ZLIB::ZLIB INCLUDES /)
 web_library(JPEG::JPEG FILES libjpeg.a INCLUDES /)
 web_library(Freetype::Freetype FILES libfreetype.a INCLUDES /freetype2)
 web_library(PkgConfig::SDL2 FILES libSDL2.a INCLUDES /SDL2)
-web_library(PkgConfig::SDL2_TTF FILES libSDL2_ttf.a DEPS PkgConfig::SDL2 Freetype::Freetype INCLUDES /SDL2)
+web_library(HarfBuzz FILES libharfbuzz.a DEPS Freetype::Freetype)
+web_library(PkgConfig::SDL2_TTF FILES libSDL2_ttf.a DEPS PkgConfig::SDL2 HarfBuzz Freetype::Freetype
+            INCLUDES /SDL2)
 web_library(PkgConfig::SDL2_MIXER FILES libSDL2_mixer.a DEPS PkgConfig::SDL2 INCLUDES /SDL2)
 
 # The game catches its errors and goes on; the browser's default would end it at the first throw.

@@ -22,9 +22,10 @@ foreach(entry ${data_entries})
   endif()
 endforeach()
 
-# No fonts are installed in a browser: the faces the game asks for travel with its data.
+# No fonts are installed in a browser: the faces the game asks for travel with its data (the
+# options' bold italic too: the same files as the desktop's, so that both draw the same pictures).
 set(web_fonts)
-foreach(font LiberationSans-Regular LiberationSans-Bold)
+foreach(font LiberationSans-Regular LiberationSans-Bold LiberationSans-BoldItalic)
   find_file(GAME_WEB_FONT_${font} ${font}.ttf PATHS /usr/share/fonts/truetype/liberation2
             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   if(NOT GAME_WEB_FONT_${font})

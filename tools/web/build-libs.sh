@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries the game links (zlib, libpng, libjpeg, FreeType, SDL2, SDL2_ttf, SDL2_mixer)
+# Builds the libraries the game links (zlib, libpng, libjpeg, FreeType, HarfBuzz, SDL2, SDL2_ttf,
+# SDL2_mixer)
 # for the browser from Debian's own source packages with Debian's emscripten, whose ports cannot
 # be downloaded here. The result is installed into a cache folder outside the clone, keyed by the
 # source versions, the compiler and this script, so a repeated build reuses it.
@@ -10,7 +11,7 @@ set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 CACHE=${KELVORA_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelvora-web}
 JOBS=${JOBS:-$(nproc)}
-SOURCE_PACKAGES=(zlib libpng1.6 libjpeg-turbo freetype libsdl2 libsdl2-ttf libsdl2-mixer)
+SOURCE_PACKAGES=(zlib libpng1.6 libjpeg-turbo freetype harfbuzz libsdl2 libsdl2-ttf libsdl2-mixer)
 
 log() { echo "[web libs] $*" >&2; }
 # Debian's emscripten finds its JavaScript helpers (acorn) among Debian's node modules.
@@ -117,6 +118,11 @@ cmake_build "${DIR[libjpeg-turbo]}" -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_T
 # FreeType takes the zlib above, so that its own copy does not clash with it at link time.
 cmake_build "${DIR[freetype]}" -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$PREFIX" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+# SDL2_ttf lays its text out with HarfBuzz, as Debian's does: without it, it kerns by the fonts'
+# old kern tables instead of their GPOS ones, and the page's texts would differ from the
+# desktop's by a pixel here and there (and so would every recorded game's pictures).
+cmake_build "${DIR[harfbuzz]}" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF \
+    -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF
 # The window's pixels laid out as a 24-bit X display's (XRGB) instead of the canvas's order (red
 # in the lowest byte): the present converts the game's 16-bit pixels to that layout with
 # shifts known to the compiler, which it turns into vector code, and the page swaps red and
@@ -126,7 +132,7 @@ sed -i 's/surface_format = SDL_PIXELFORMAT_BGR888;/surface_format = SDL_PIXELFOR
 grep -q 'surface_format = SDL_PIXELFORMAT_RGB888;' "$framebuffer" ||
     { log "SDL's browser window format is no longer where it was: $framebuffer"; exit 1; }
 cmake_build "${DIR[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
-cmake_build "${DIR[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+cmake_build "${DIR[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
 cmake_build "${DIR[libsdl2-mixer]}" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
     -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
     -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
