@@ -17,6 +17,7 @@
 #include "app/CommandLine.h"
 #include "app/Recorder.h"
 #include "engine/Random.h"
+#include "platform/FontFiles.h"
 #include "platform/Mouse.h"
 #include "platform/Surface.h"
 #include "platform/core/ByteStream.h"
@@ -187,18 +188,49 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
+bool IsFontFile(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".ttf" || extension == ".otf" || extension == ".ttc";
+}
+
+bool IsDataFile(const std::string& name) {
+    return name.rfind("data/", 0) == 0;
+}
+
 // A name the game itself reads: a data file ("data/...", never out of the folder), or a font it
 // drew with. A recording that names anything else was not made by the game.
 bool IsGameFile(const std::string& name) {
     const std::filesystem::path path(name);
     for (const auto& part : path)
         if (part == "..") return false;
-    if (name.rfind("data/", 0) == 0) return true;
-    std::string extension = path.extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return path.is_absolute() &&
-           (extension == ".ttf" || extension == ".otf" || extension == ".ttc");
+    return IsDataFile(name) || (path.is_absolute() && IsFontFile(path));
+}
+
+// What is here under a recorded name, as the recording would list it: the data file of that
+// name. A font drawn with that is not there with the recorded contents is here too where this
+// system keeps a font file of its file name with them (the browser page's data/fonts/ hold
+// copies of the desktop's fonts), or where it is one of the game's own data files (which the
+// desktop may find among the system's fonts as well).
+std::optional<TRecordedFile> FileHere(const TRecordedFile& file,
+                                      const std::vector<TRecordedFile>& files) {
+    const auto read = [&](const std::string& path) -> std::optional<TRecordedFile> {
+        std::vector<uint8_t> bytes;
+        if (ReadRegularFile(path, MaxDataFileBytes, bytes) != TFileRead::Ok) return std::nullopt;
+        return TRecordedFile{file.Name, bytes.size(), Crc32(bytes.data(), bytes.size())};
+    };
+    const std::optional<TRecordedFile> here = read(Locations::DataPath(file.Name));
+    if (here == file || !IsFontFile(file.Name)) return here;
+    const std::string elsewhere =
+        FontFiles::FindFile(std::filesystem::path(file.Name).filename().string());
+    if (!elsewhere.empty() && read(elsewhere) == file) return file;
+    for (const TRecordedFile& own : files)
+        if (own.Name != file.Name && own.Size == file.Size && own.Checksum == file.Checksum &&
+            IsDataFile(own.Name) && IsGameFile(own.Name) &&
+            read(Locations::DataPath(own.Name)) == file)
+            return file;
+    return here;
 }
 
 } // namespace
@@ -240,13 +272,7 @@ std::string ReplayObstacle(const TRecording& recording, const std::string& langu
             break;
         }
         auto [found, added] = here.try_emplace(file.Name);
-        if (added) {
-            std::vector<uint8_t> bytes;
-            if (ReadRegularFile(Locations::DataPath(file.Name), MaxDataFileBytes, bytes) ==
-                TFileRead::Ok)
-                found->second =
-                    TRecordedFile{file.Name, bytes.size(), Crc32(bytes.data(), bytes.size())};
-        }
+        if (added) found->second = FileHere(file, header.Files);
         if (found->second != file &&
             std::find(differing.begin(), differing.end(), file.Name) == differing.end())
             differing.push_back(file.Name);

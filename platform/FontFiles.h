@@ -28,5 +28,9 @@ bool Register(const std::string& fileName, TFontFile& described);
 // The closest file of a family, or of a family holding every letter of the code page when
 // wantLetters is set; an empty File when there is none.
 TFontFile Match(const std::string& family, bool bold, bool italic, bool wantLetters);
+// A font file of this system by its file name ("LiberationSans-Regular.ttf"), wherever the
+// system keeps it: the desktop's fonts and the browser page's copies of them differ in folder
+// only. Empty when there is none.
+std::string FindFile(const std::string& fileName);
 
 } // namespace FontFiles

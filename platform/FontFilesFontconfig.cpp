@@ -1,6 +1,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <future>
+#include <string>
 #include <system_error>
 
 #include "platform/FontFiles.h"
@@ -102,4 +103,26 @@ FontFiles::TFontFile FontFiles::Match(const std::string& family, bool bold, bool
     }
     FcPatternDestroy(match);
     return face;
+}
+
+std::string FontFiles::FindFile(const std::string& fileName) {
+    std::string found;
+    if (!EnsureFontconfig()) return found;
+    FcPattern* any = FcPatternCreate();
+    FcObjectSet* files = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, any, files);
+    FcObjectSetDestroy(files);
+    FcPatternDestroy(any);
+    for (int i = 0; fonts && i < fonts->nfont && found.empty(); ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
+            continue;
+        const std::string path = reinterpret_cast<const char*>(file);
+        const size_t slash = path.rfind('/');
+        if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, fileName) ==
+            0)
+            found = path;
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    return found;
 }

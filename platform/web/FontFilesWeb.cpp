@@ -21,6 +21,7 @@ const TFontFile Shipped[] = {
     {"data/fonts/LiberationSans-Regular.ttf", 0, "Liberation Sans", FontFiles::WeightRegular,
      false},
     {"data/fonts/LiberationSans-Bold.ttf", 0, "Liberation Sans", FontFiles::WeightBold, false},
+    {"data/fonts/LiberationSans-BoldItalic.ttf", 0, "Liberation Sans", FontFiles::WeightBold, true},
 };
 
 std::vector<TFontFile>& Registered() {
@@ -78,4 +79,12 @@ FontFiles::TFontFile FontFiles::Match(const std::string& family, bool bold, bool
                                        [&](auto& a, auto& b) { return distance(a) < distance(b); });
     best.File = Locations::DataPath(best.File);
     return best;
+}
+
+std::string FontFiles::FindFile(const std::string& fileName) {
+    for (const TFontFile& shipped : Shipped) {
+        const std::string_view path = shipped.File;
+        if (path.substr(path.rfind('/') + 1) == fileName) return Locations::DataPath(shipped.File);
+    }
+    return {};
 }

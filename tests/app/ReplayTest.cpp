@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +187,46 @@ TEST_F(ReplayTest, ARecordingOfOtherDataLanguageOrVersionIsRefusedSayingWhatDiff
     const std::string obstacle = ReplayObstacle(data, CzechLanguage);
     EXPECT_NE(obstacle.find(recording.Header.Files[0].Name), std::string::npos) << obstacle;
     EXPECT_NE(obstacle.find("data/none.dgr"), std::string::npos) << obstacle;
+}
+
+// The browser page draws with copies of the desktop's fonts in data/fonts/, and the desktop may
+// draw the game's own PT Sans Narrow Bold from the system's copy: a recording names its font
+// files where they were, and a replay finds them here by file name or contents.
+TEST_F(ReplayTest, AFontFileRecordedInAnotherFolderIsFoundByItsNameOrContents) {
+    const TRecording recording = Record("wait 5\n");
+    const auto& files = recording.Header.Files;
+    const auto system = std::find_if(files.begin(), files.end(),
+                                     [](const TRecordedFile& f) { return f.Name[0] == '/'; });
+    const auto own = std::find_if(files.begin(), files.end(), [](const TRecordedFile& f) {
+        return f.Name.starts_with("data/") && f.Name.ends_with(".ttf");
+    });
+    if (system == files.end() || own == files.end())
+        GTEST_SKIP() << "the game drew with no system font";
+    const std::string systemName = system->Name.substr(system->Name.rfind('/') + 1);
+    struct TCase {
+        std::string Name;
+        TRecordedFile Font;
+        bool Here;
+    };
+    const TCase cases[] = {
+        {"a system font as the page names it",
+         {"data/fonts/" + systemName, system->Size, system->Checksum},
+         true},
+        {"the page's font with other contents",
+         {"data/fonts/" + systemName, system->Size, system->Checksum ^ 1},
+         false},
+        {"a system font with the contents of the game's own",
+         {"/usr/share/fonts/elsewhere/Other.ttf", own->Size, own->Checksum},
+         true},
+        {"a system font that is nowhere here", {"/usr/share/fonts/none/None.ttf", 1, 2}, false},
+    };
+    for (const TCase& c : cases) {
+        TRecording changed = recording;
+        changed.Header.Files.push_back(c.Font);
+        const std::string obstacle = ReplayObstacle(changed, CzechLanguage);
+        EXPECT_EQ(obstacle.empty(), c.Here) << c.Name << ": " << obstacle;
+        if (!c.Here) EXPECT_NE(obstacle.find(c.Font.Name), std::string::npos) << c.Name;
+    }
 }
 
 // A replay's settings folder that a kill left behind goes when the next replay starts; one whose
