@@ -11,9 +11,10 @@ audio waits for the first click, then runs only while the game has a sound to pl
 the equipment screen), and is switched off; Alt+Enter goes to full screen and back.
 With the network switched off and a touch screen, a reload still starts the game with the
 frame-rate switch and the sound kept off; a tap starts the mission, where the touch pad walks
-and fires, and a hidden page stops its frames and sound. ?lang=en shows the English menu, the
-language switch the Czech one again; Escape ends the game and a key starts a new one. No error
-or warning may reach the console. Prints the time to the first main-menu frame and the page's
+and fires, and a hidden page stops its frames and sound. ?lang=en shows the English menu,
+?lang=ru the Russian one, whose trooper's name takes Russian letters, and the language switch
+the Czech one again; Escape ends the game and a key starts a new one. No error or warning may
+reach the console. Prints the time to the first main-menu frame and the page's
 download size. Exit 77: no page was built, or chromium or a Python module is missing.
 """
 import base64
@@ -259,6 +260,13 @@ class Page:
         time.sleep(POINT_S + HOLD_S)
         self.finger(None)
 
+    def type_letters(self, text):
+        """Letters as a keyboard of their language types them, each a key that gives its text."""
+        for letter in text:
+            self.browser.call("Input.dispatchKeyEvent", session=True, type="keyDown", key=letter,
+                              text=letter, unmodifiedText=letter)
+            self.browser.call("Input.dispatchKeyEvent", session=True, type="keyUp", key=letter)
+
     def key(self, code, key):
         for kind in ("rawKeyDown", "keyUp"):
             self.browser.call("Input.dispatchKeyEvent", session=True, type=kind, code=code,
@@ -288,6 +296,7 @@ MENU_CAPTION = (200, 163, 240, 30)
 FPS_OVERLAY = (5, 5, 70, 20)
 BELOW_OVERLAYS = (0, 30, 640, 450)  # the frame rate changes every second
 FPS_SWITCH = (120, 420, 75, 25)
+NAME_FIELD = (175, 125, 290, 50)  # the trooper's name on the equipment screen
 
 
 def wait_until(page, what, condition):
@@ -576,6 +585,19 @@ def play(page, url, shots):
         == "en,Sound: on")
     check("?lang=en shows the English main menu",
           changed(again, english, MENU) > 1000)
+    # ?lang=ru: the Cyrillic edition's menu, and Russian letters typed into the trooper's name.
+    page.open(url + "?lang=ru")
+    russian, _ = wait_for_menu(page)
+    keep("main_russian", russian)
+    check("?lang=ru shows the Russian main menu", changed(english, russian, MENU) > 1000)
+    _, base = walk_to_base(page, russian, lambda name, image: keep(name + "_russian", image))
+    equipment = choose(page, 320, 197, "the Russian equipment screen", base)
+    named = choose(page, 252, 450, "the name field", equipment, NAME_FIELD, 100)
+    page.type_letters("Жук")
+    typed = wait_until(page, "the Russian letters in the name",
+                       lambda image: changed(named, image, NAME_FIELD) > 150)
+    keep("name_russian", typed)
+    check("the name field takes Russian letters", True)
     page.leaving()
     page.click_element("language-cs")
     czech, _ = wait_for_menu(page)
