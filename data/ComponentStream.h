@@ -104,7 +104,6 @@ private:
     // The data file last loaded, for the messages of lookups; empty for a list made in memory.
     std::string FFileName;
 
-private:
     std::unique_ptr<THashCollectionItem> NewItem() final { return NewStreamedItem(); }
     void ReadList(TReader& reader);
 };

@@ -152,7 +152,8 @@ bool DecodeUtf8(std::string_view text, size_t& pos, char32_t& c) {
         c = b0;
         ++pos;
         return true;
-    } else if ((b0 & 0xE0) == 0xC0) {
+    }
+    if ((b0 & 0xE0) == 0xC0) {
         extra = 1, c = b0 & 0x1F, min = 0x80;
     } else if ((b0 & 0xF0) == 0xE0) {
         extra = 2, c = b0 & 0x0F, min = 0x800;
