@@ -43,7 +43,8 @@ public:
     TSourceTag();
     TSourceTag(const TSourceTag&);
     TSourceTag& operator=(const TSourceTag&);
-    ~TSourceTag() { Notify(); }
+    // Only memory running out can throw in here, and that ends the game anyway.
+    ~TSourceTag() { Notify(); } // NOLINT(bugprone-exception-escape)
     uint64_t Id() const { return FId; }
     // Before the pixels change.
     void Notify() const {

@@ -24,7 +24,8 @@ public:
     TPictureItem& operator=(const TPictureItem&) = default;
     TPictureItem& operator=(TPictureItem&&) = default;
     // A draw list holding this picture's operations draws them while all of it is still there.
-    ~TPictureItem() { Picture.Tag().Notify(); }
+    // Only memory running out can throw in here, and that ends the game anyway.
+    ~TPictureItem() { Picture.Tag().Notify(); } // NOLINT(bugprone-exception-escape)
 
     int Width() const { return Picture.Width(); }
     int Height() const { return Picture.Height(); }

@@ -35,6 +35,7 @@ constexpr int MixChannels = 16;
     F(ChannelFinished)
 
 struct TMixer {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is a name, pasted and declared
 #define MIXER_FIELD(name) decltype(&Mix_##name) name = nullptr;
     MIXER_FUNCTIONS(MIXER_FIELD)
 #undef MIXER_FIELD
