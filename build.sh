@@ -26,10 +26,11 @@ PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config fontconfig
 # test without X; xvfb-run needs xauth, and SDL's error box
 # in Xvfb a core X font (xfonts-base), which xvfb only recommends; git lists the tracked scripts
 # for the command check and the tracked sources for the format check (clang-format-14); gettext
-# checks the PO files; the CPU benchmark runs the game beside a sound server (pulseaudio).
+# checks the PO files; the CPU benchmark runs the game beside a sound server (pulseaudio);
+# clang-tidy-14 is the static analysis.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
                xvfb xauth xfonts-base xdotool x11-utils imagemagick weston file desktop-file-utils
-               appstream lintian python3 git gettext clang-format-14 pulseaudio)
+               appstream lintian python3 git gettext clang-format-14 pulseaudio clang-tidy-14)
 # What the Debian package adds: dpkg-buildpackage and debhelper, and the test libraries of the
 # headless tests that its build runs (debian/control's Build-Depends, with PLAY_PACKAGES).
 DEB_PACKAGES=(dpkg-dev debhelper libgtest-dev libgmock-dev)
