@@ -103,7 +103,10 @@ bool TGameReplay::TickStarting(TF& form) {
 }
 
 void TGameReplay::Polled(TInputPoll& poll) {
-    if (!FExpectPoll) {
+    // The tick a signal stopped was recorded up to the signal: its poll may not have come yet.
+    const bool cutTick = FRecording.End && FRecording.End->Signal != 0 &&
+                         FTicks == FRecording.TickCount();
+    if (!FExpectPoll && !cutTick) {
         Diverge("read its input where the recorded one did not");
         return;
     }

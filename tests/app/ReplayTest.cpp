@@ -132,6 +132,31 @@ TEST_F(ReplayTest, AGameThatGoesAnotherWayIsSaidToDiverge) {
     EXPECT_NE(lost.Text.find("went its own way: at tick"), std::string::npos) << lost.Text;
 }
 
+// A signal inside a tick stops the recording before that tick read its input: the replay ends
+// there as the recorded game did, without going its own way.
+TEST_F(ReplayTest, ATickCutByTheRecordedSignalEndsTheReplay) {
+    TRecording cut = Record("wait 30\n");
+    ASSERT_FALSE(cut.Records.empty());
+    // The last tick as it starts, before its poll.
+    TRecord& last = cut.Records.back();
+    if (last.Kind == TRecordKind::Quiet) {
+        TRecord start = last;
+        start.Kind = TRecordKind::Tick;
+        if (--last.Count == 0) cut.Records.pop_back();
+        cut.Records.push_back(start);
+    } else {
+        ASSERT_EQ(last.Kind, TRecordKind::Poll);
+        cut.Records.pop_back();
+    }
+    cut.End = TRecordingEnd{cut.TickCount(), 15, std::nullopt};
+    const TReplayed replayed = Replay(cut);
+    EXPECT_EQ(replayed.Status, 0) << replayed.Text;
+    EXPECT_NE(
+        replayed.Text.find("stopped by signal 15 during tick " + std::to_string(cut.TickCount())),
+        std::string::npos)
+        << replayed.Text;
+}
+
 TEST_F(ReplayTest, ARecordingOfOtherDataLanguageOrVersionIsRefusedSayingWhatDiffers) {
     const TRecording recording = Record("wait 5\n");
     EXPECT_EQ(ReplayObstacle(recording, CzechLanguage), "");
