@@ -104,8 +104,8 @@ bool TGameReplay::TickStarting(TF& form) {
 
 void TGameReplay::Polled(TInputPoll& poll) {
     // The tick a signal stopped was recorded up to the signal: its poll may not have come yet.
-    const bool cutTick = FRecording.End && FRecording.End->Signal != 0 &&
-                         FTicks == FRecording.TickCount();
+    const bool cutTick =
+        FRecording.End && FRecording.End->Signal != 0 && FTicks == FRecording.TickCount();
     if (!FExpectPoll && !cutTick) {
         Diverge("read its input where the recorded one did not");
         return;
