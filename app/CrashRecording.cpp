@@ -15,6 +15,7 @@
 #include "app/CommandLine.h"
 #include "app/Recorder.h"
 #include "app/Replay.h"
+#include "platform/core/Locations.h"
 
 namespace {
 
@@ -364,11 +365,9 @@ void CopyPath(const std::string& from, char* to) {
 } // namespace
 
 std::string CrashRecording::Folder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/') return std::string(state) + "/" + ProgramName + "/";
-    const char* home = std::getenv("HOME");
-    if (home && home[0]) return std::string(home) + "/.local/state/" + ProgramName + "/";
-    return "./";
+    const std::string state = Locations::UserFolder("XDG_STATE_HOME", ".local/state");
+    // Without a home, the working folder.
+    return state.empty() ? "./" : state + "/" + ProgramName + "/";
 }
 
 void CrashRecording::Arm(const TGameRecorder& recorder, const std::string& alsoTo) {

@@ -10,7 +10,8 @@ class TGameReplay;
 
 namespace CrashRecording {
 
-// $XDG_STATE_HOME/kelvora/, else ~/.local/state/kelvora/, with a trailing '/'.
+// $XDG_STATE_HOME/kelvora/, else ~/.local/state/kelvora/, else (without a home) ./, with a
+// trailing '/'.
 std::string Folder();
 // From now on a fatal signal writes the recorder's game as a new
 // crash-YYYY-MM-DD-HHMMSS.uuuuuu-PID.kvr into Folder() (the oldest beyond the last few dozen

@@ -13,6 +13,7 @@
 #include "platform/Presentation.h"
 #include "platform/Surface.h"
 #include "platform/core/ByteStream.h"
+#include "platform/core/Locations.h"
 
 namespace fs = std::filesystem;
 
@@ -56,11 +57,8 @@ std::string ShellValue(std::string_view text, const std::string& home) {
 // XDG_PICTURES_DIR as the desktop's user-dirs file names it (the last assignment counts, as in
 // the shell); "" without one, and for $HOME itself, which the file uses for a folder turned off.
 std::string UserDirsPictures(const std::string& home) {
-    std::string config = Variable("XDG_CONFIG_HOME");
-    if (config.empty() || config.front() != '/') {
-        if (home.empty()) return "";
-        config = home + "/.config";
-    }
+    const std::string config = Locations::UserFolder("XDG_CONFIG_HOME", ".config");
+    if (config.empty()) return "";
     std::vector<uint8_t> bytes;
     if (ReadRegularFile(config + "/user-dirs.dirs", MaxUserDirsBytes, bytes) != TFileRead::Ok)
         return "";
@@ -91,7 +89,7 @@ TRgbaImage ScreenArea(const TSurface& surface) {
 } // namespace
 
 std::string ScreenshotFolder() {
-    const std::string home = Variable("HOME");
+    const std::string home = Locations::HomeFolder();
     // The desktop's pictures folder, from the environment, else from the file that desktops keep
     // it in; only an absolute path counts, as for every XDG folder.
     for (const std::string& pictures : {Variable("XDG_PICTURES_DIR"), UserDirsPictures(home)})

@@ -44,18 +44,21 @@ std::string FolderIdentity(const std::string& folder) {
     return (ec ? fs::absolute(folder).lexically_normal() : full).string();
 }
 
-std::string UserConfigFolder() {
-    // Relative values are to be ignored, as the base-directory convention says.
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env && env[0] == '/')
-        home = env;
-    else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir)
-        home = user->pw_dir;
-    return home + "/.config";
-}
 } // namespace
+
+std::string Locations::HomeFolder() {
+    if (const char* env = std::getenv("HOME"); env && env[0] == '/') return env;
+    if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && user->pw_dir[0] == '/')
+        return user->pw_dir;
+    return "";
+}
+
+std::string Locations::UserFolder(const char* variable, const std::string& underHome) {
+    // Relative values are to be ignored, as the base-directory convention says.
+    if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
+    const std::string home = HomeFolder();
+    return home.empty() ? "" : home + "/" + underHome;
+}
 
 bool Locations::IsFolder(const std::string& path) {
     std::error_code ec;
@@ -131,7 +134,7 @@ void Locations::UseLanguageFolder(const std::string& language) {
 std::string Locations::ChooseSettingsFolder(const std::string& programFolder, bool installed,
                                             const std::string& app) {
     if (!installed && MayWriteFolder(programFolder)) return programFolder;
-    return UserConfigFolder() + "/" + app + "/";
+    return UserFolder("XDG_CONFIG_HOME", ".config") + "/" + app + "/";
 }
 
 void Locations::UseSettingsFolder(const std::string& folder) {

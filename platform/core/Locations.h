@@ -29,6 +29,13 @@ std::string DataPath(const std::string& name);
 // The language folder of the data folder that "data/NAME" looks in first; "" for none.
 void UseLanguageFolder(const std::string& language);
 
+// The user's home folder: $HOME when it is absolute, else the password database's; "" when
+// neither names one.
+std::string HomeFolder();
+// One of the user's base folders (XDG_CONFIG_HOME, XDG_STATE_HOME ...): the variable when it is
+// absolute, else underHome in the home folder; "" without a home.
+std::string UserFolder(const char* variable, const std::string& underHome);
+
 // The program's folder when it may be written (by the owner's write bit too, so that a
 // read-only folder is not written even by root) and the program is not an installed one; else
 // APP under the user's configuration folder ($XDG_CONFIG_HOME, else ~/.config).

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -87,6 +89,10 @@ TEST(ScreenshotName, DateAndTimeOfTheLocalClock) {
 }
 
 TEST_F(ScreenshotTest, TheFolderIsXdgPicturesElseTheHomePicturesFolder) {
+    // Without an absolute HOME the home is the password database's, as for the settings.
+    const passwd* user = getpwuid(getuid());
+    ASSERT_TRUE(user && user->pw_dir);
+    const std::string userPictures = std::string(user->pw_dir) + "/Pictures/kelvora";
     const struct {
         std::optional<std::string> Pictures, Home;
         std::string Want;
@@ -95,7 +101,8 @@ TEST_F(ScreenshotTest, TheFolderIsXdgPicturesElseTheHomePicturesFolder) {
         {std::nullopt, "/home/a", "/home/a/Pictures/kelvora"},
         {"", "/home/a", "/home/a/Pictures/kelvora"},
         {"relative/pics", "/home/a", "/home/a/Pictures/kelvora"},
-        {std::nullopt, std::nullopt, ""},
+        {std::nullopt, std::nullopt, userPictures},
+        {std::nullopt, "relative/home", userPictures},
     };
     TEnvironment config("XDG_CONFIG_HOME", std::nullopt);
     for (const auto& c : cases) {

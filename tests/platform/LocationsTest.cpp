@@ -145,6 +145,34 @@ TEST_F(LocationsTest, DataNamesFollowTheChosenFolder) {
     }
 }
 
+// The one home every user folder is found under: an absolute HOME, else the password
+// database's; a base folder's variable counts only when absolute.
+TEST_F(LocationsTest, TheHomeIsAnAbsoluteHomeElseThePasswordDatabases) {
+    const passwd* user = getpwuid(getuid());
+    ASSERT_TRUE(user && user->pw_dir);
+    const std::string database = user->pw_dir;
+    const struct {
+        std::optional<std::string> Home, Config;
+        std::string WantHome, WantConfig;
+    } cases[] = {
+        {"/home/a", std::nullopt, "/home/a", "/home/a/.config"},
+        {"/home/a", "/etc/xdg-a", "/home/a", "/etc/xdg-a"},
+        {"/home/a", "relative", "/home/a", "/home/a/.config"},
+        {"relative", std::nullopt, database, database + "/.config"},
+        {"", std::nullopt, database, database + "/.config"},
+        {std::nullopt, "", database, database + "/.config"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Home.value_or("(unset)") + " " + c.Config.value_or("(unset)"));
+        unsetenv("HOME");
+        unsetenv("XDG_CONFIG_HOME");
+        if (c.Home) setenv("HOME", c.Home->c_str(), 1);
+        if (c.Config) setenv("XDG_CONFIG_HOME", c.Config->c_str(), 1);
+        EXPECT_EQ(Locations::HomeFolder(), c.WantHome);
+        EXPECT_EQ(Locations::UserFolder("XDG_CONFIG_HOME", ".config"), c.WantConfig);
+    }
+}
+
 TEST_F(LocationsTest, SettingsStayBesideAWritableProgramAndGoToTheUserFolderOtherwise) {
     const std::string program = Folder("bin") + "/";
     setenv("HOME", Dir.File("home").c_str(), 1);
