@@ -33,7 +33,7 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-1
                appstream lintian python3 git gettext clang-format-14 pulseaudio clang-tidy-14)
 # What the Debian package adds: dpkg-buildpackage and debhelper, and the test libraries of the
 # headless tests that its build runs (debian/control's Build-Depends, with PLAY_PACKAGES).
-DEB_PACKAGES=(dpkg-dev debhelper libgtest-dev libgmock-dev)
+DEB_PACKAGES=(dpkg-dev debhelper libgtest-dev)
 # What the browser page adds: the compiler, the library sources and the browser of its test, with
 # the setuid sandbox that an ordinary user's Chromium needs where user namespaces are not allowed
 # (a chroot, many containers).
