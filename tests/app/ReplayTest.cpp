@@ -250,7 +250,9 @@ TEST_F(ReplayTest, AFontFileRecordedInAnotherFolderIsFoundByItsNameOrContents) {
         changed.Header.Files.push_back(c.Font);
         const std::string obstacle = ReplayObstacle(changed, CzechLanguage);
         EXPECT_EQ(obstacle.empty(), c.Here) << c.Name << ": " << obstacle;
-        if (!c.Here) EXPECT_NE(obstacle.find(c.Font.Name), std::string::npos) << c.Name;
+        if (!c.Here) {
+            EXPECT_NE(obstacle.find(c.Font.Name), std::string::npos) << c.Name;
+        }
     }
 }
 
