@@ -656,6 +656,17 @@ TEST(LanguageData, EachLanguageIsCompleteWithTheCzechLayout) {
                 b.Buttons[k].Caption = a.Buttons[k].Caption;
             EXPECT_TRUE(EncodeMenuRecord(a) == EncodeMenuRecord(b)) << "more than the texts differ";
         }
+        // The main menu reads, in the edition's code page, as its PO file says.
+        const TMenuDef main = DecodeMenuRecord(language.Items->Find("main")->Menu->Data);
+        const auto said = [&](const std::string& context) {
+            for (const TPoEntry& e : po.Entries())
+                if (e.Context == context) return e.Str;
+            return std::string("no entry ") + context;
+        };
+        EXPECT_EQ(po.CodePage().ToUtf8(main.MenuCap), said("menu main MenuCap"));
+        for (int k = 0; k < main.ButtonCount; ++k)
+            EXPECT_EQ(po.CodePage().ToUtf8(main.Buttons[k].Caption),
+                      said("menu main button " + main.Buttons[k].Name));
 
         TTextList czechTexts, texts, program;
         czechTexts.LoadFromFile("data/com.dtx");
