@@ -204,13 +204,14 @@ const std::vector<TRect>& TDXDraw::ChangesToPresent(const TFrameChanges& frame,
 const std::vector<TRect>* TDXDraw::Present(const TFrameChanges& frame) {
     if (Surface.Empty()) return nullptr;
     if (!FImpl->Window) {
-        // Nothing to show, but what changed still lets the next frame draw only its changes.
-        if (frame.Known) {
-            FImpl->History.Forget();
-            return nullptr;
-        }
-        return Compared(FImpl->History.Changes(Surface, Surface.Width(), Surface.Height()),
-                        Surface.Width(), Surface.Height());
+        // Nothing to show, but what changed still lets the next frame draw only its changes;
+        // found as for a window showing the whole surface, so that headless runs check it too.
+        const TPresentLayout whole{Surface.Width(), Surface.Height(), Surface.Width(),
+                                   Surface.Height(),
+                                   Bounds(0, 0, Surface.Width(), Surface.Height())};
+        const std::vector<TRect>* compared = nullptr;
+        FImpl->LastPresented = ChangesToPresent(frame, whole, compared);
+        return compared;
     }
     if (FImpl->Renderer) return PresentThroughRenderer(frame);
     return PresentIntoWindow(frame);

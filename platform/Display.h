@@ -46,7 +46,8 @@ public:
     uint64_t FlipCount() const { return FFlipCount; }
     // Flips whose frame drew what the last one drew, so that nothing was drawn or compared.
     uint64_t RepeatedFrames() const { return FDrawing.RepeatedFrames(); }
-    // Frames that reached the window, and the window rectangles the last one updated.
+    // Frames that reached the window, and the window rectangles the last one updated (without
+    // a window, the surface's rectangles that a window showing it whole would have been given).
     uint64_t PresentCount() const;
     const std::vector<TRect>& LastPresented() const;
     // Presenting through the graphics card's renderer rather than into the window's pixels.

@@ -12,6 +12,7 @@
 
 #include "platform/Application.h"
 #include "platform/Display.h"
+#include "platform/DrawList.h"
 #include "platform/ErrorReport.h"
 #include "platform/Form.h"
 #include "platform/Input.h"
@@ -270,6 +271,43 @@ TEST(Display, HeadlessDrawsAndCountsFlips) {
     EXPECT_EQ(draw.FlipCount(), 2u);
     EXPECT_EQ(draw.Surface.Pixel(639, 479), 0xF800) << "the picture is kept";
     EXPECT_EQ(draw.Surface.Pixel(640, 480), 0) << "the edge beyond it is cleared";
+}
+
+// Without a window the display finds what each frame changed as it would for a window: from
+// the frame's list where it knew, else by comparing with the picture it kept. A frame whose list
+// knew its changes makes that picture out of date: the frame after it, found by comparing, must
+// not be compared with the one before (the window would keep the rectangle that came and went).
+// The surface is never read here: a read makes the list's next frame one found by comparing.
+TEST(Display, HeadlessEveryChangedPixelIsInWhatAWindowWouldBeGiven) {
+    TDXDraw draw(nullptr, 64, 48);
+    draw.Initialize();
+    const TRect square = Bounds(8, 8, 16, 16), dot = Bounds(60, 40, 1, 1);
+    // A square in one frame of four, a pixel written straight into the surface in the next.
+    const auto hasSquare = [](int frame) { return frame % 4 == 1; };
+    const auto hasDot = [](int frame) { return frame % 4 == 2; };
+    const auto covered = [&](const TRect& area) {
+        const std::vector<TRect>& given = draw.LastPresented();
+        for (int y = area.Top; y < area.Bottom; ++y)
+            for (int x = area.Left; x < area.Right; ++x)
+                if (std::none_of(given.begin(), given.end(), [&](const TRect& r) {
+                        return PtInRect(r, TPoint{x, y});
+                    }))
+                    return false;
+        return true;
+    };
+    for (int frame = 0; frame < 16; ++frame) {
+        draw.Surface.Fill(RGB(0, 0, 80));
+        if (hasSquare(frame)) draw.Surface.FillRect(square, RGB(200, 0, 0));
+        if (hasDot(frame)) draw.Surface.SetPixel(dot.Left, dot.Top, 0xFFFF);
+        draw.Flip();
+        if (frame == 0) continue;
+        if (hasSquare(frame) != hasSquare(frame - 1)) {
+            EXPECT_TRUE(covered(square)) << "frame " << frame << ": the square changed unseen";
+        }
+        if (hasDot(frame) != hasDot(frame - 1)) {
+            EXPECT_TRUE(covered(dot)) << "frame " << frame << ": the pixel changed unseen";
+        }
+    }
 }
 
 TEST(Application, RunTicksReportsRepeatedErrorsOnceAndRoutesKeys) {
