@@ -89,6 +89,16 @@ x_move 100 400
 check "the pointer is drawn where the mouse is" x_await pointer x_differs main pointer 100 400 24 24 30
 check "and no longer where it was" gt "$(x_diff main pointer 632 240 8 24)" 10
 
+STEP="minimised"
+# Minimised, the game waits for the window system's next event without a time-out: shown and
+# focused again, it shows the menu again and draws the pointer where the mouse went.
+shown_again() { x_alike main restored 190 150 260 270 200 && x_differs pointer restored 100 300 24 24 30; }
+xdotool windowunmap --sync "$WID"
+xdotool windowmap --sync "$WID"
+timeout 3 xdotool windowfocus --sync "$WID"
+x_move 100 300
+check "shown again, the game draws again" x_await restored shown_again
+
 STEP="screenshot key"
 x_shot before_f12
 xdotool key F12
