@@ -67,6 +67,7 @@ public:
             const TSurface& listed = FListed;
             if (changes.Known) {
                 EXPECT_TRUE(ChangedOnlyWithin(listed, changes.Rects)) << "frame " << frame;
+                EXPECT_TRUE(ApartFromEachOther(changes.Rects)) << "frame " << frame;
                 int64_t area = 0;
                 for (const TRect& r : changes.Rects)
                     area += int64_t{r.Width()} * r.Height();
@@ -85,6 +86,13 @@ public:
     int Partial() const { return FPartial; }
 
 private:
+    // No pixel in two of the rectangles: each is drawn once, and a blend drawn twice shows.
+    static bool ApartFromEachOther(const std::vector<TRect>& rects) {
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                if (!IsRectEmpty(IntersectRect(rects[i], rects[j]))) return false;
+        return true;
+    }
     // Every pixel that differs from the last frame's lies in one of the rectangles.
     bool ChangedOnlyWithin(const TSurface& now, const std::vector<TRect>& rects) const {
         if (FPrevious.Empty()) return true;
@@ -292,6 +300,19 @@ TEST(DrawList, FramesDrawOnlyWhatChangedAndEveryPictureStaysTheSame) {
              canvas.Polygon(points);
          },
          true, false},
+        // More separate changes than the list keeps apart: merged, they must still cover every
+        // change and overlap nowhere, under a blend that shows a pixel drawn twice.
+        {"a hundred dots moving apart, under an additive fill",
+         [](TSurface& d, TWorld&, int frame) {
+             d.Fill(RGB(10, 20, 30));
+             for (int i = 0; i < 100; ++i) {
+                 const int x = (i * 7 + frame * (1 + i % 3)) % Width;
+                 const int y = (i * 5 + i / 13) % Height;
+                 d.FillRect(Bounds(x, y, 1, 1), RGB(255, 255, 255));
+             }
+             d.FillRectAdd(Bounds(0, 0, Width, Height), RGB(20, 0, 20));
+         },
+         false, false},
         {"a picture moving in a corner of a still one",
          [](TSurface& d, TWorld& w, int frame) {
              Scene(d, w);
