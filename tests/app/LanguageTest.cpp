@@ -8,6 +8,7 @@
 
 #include "app/Language.h"
 #include "data/GameTexts.h"
+#include "data/MenuList.h"
 #include "ingame/Items.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Errors.h"
@@ -15,6 +16,7 @@
 #include "tests/support/GameFixture.h"
 #include "tests/support/ScratchDir.h"
 #include "widgets/DXMenu.h"
+#include "widgets/MenuDef.h"
 
 namespace {
 
@@ -127,6 +129,39 @@ TEST(Language, TheEditionsCodePageIsTheOneItsTextsName) {
 }
 
 // A data folder with editions by language and by territory, and folders that are none.
+// The desktop's locale of each built edition plays it, in its code page: the same word of the
+// main menu is other bytes in each.
+TEST(Language, EachBuiltEditionFollowsItsDesktopLocale) {
+    const struct {
+        const char* Locale;
+        const char* Edition;
+        int Page;
+        const char* NewGame; // UTF-8
+    } cases[] = {
+        {"fr_FR.UTF-8", "fr", 1252, "Nouvelle partie"},
+        {"es_ES.UTF-8", "es", 1252, "Nueva partida"},
+        {"it_IT.UTF-8", "it", 1252, "Nuova partita"},
+        {"pt_BR.UTF-8", "pt", 1252, "Novo jogo"},
+        {"pt_PT.UTF-8", "pt", 1252, "Novo jogo"},
+        {"ru_RU.UTF-8", "ru", 1251, "Новая игра"},
+        {"uk_UA.UTF-8", "uk", 1251, "Нова гра"},
+        {"hu_HU.UTF-8", "hu", 1250, "Új játék"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Locale);
+        const std::string edition = EditionFromEnvironment(
+            [&](const char* name) { return std::string(name) == "LANG" ? c.Locale : ""; });
+        ASSERT_EQ(edition, c.Edition);
+        UseLanguage(edition);
+        EXPECT_EQ(TextCodePage().Number(), c.Page);
+        TMenuList menus;
+        menus.LoadFromFile(Locations::DataPath("data/menudef.dmn"));
+        const TMenuDef main = DecodeMenuRecord(menus.Items->Find("main")->Menu->Data);
+        EXPECT_EQ(TextCodePage().ToUtf8(main.Buttons[0].Caption), c.NewGame);
+    }
+    UseLanguage(CzechLanguage);
+}
+
 class Editions : public ::testing::Test {
 protected:
     void SetUp() override {
