@@ -223,7 +223,7 @@ std::optional<TRecordedFile> FileHere(const TRecordedFile& file,
         if (ReadRegularFile(path, MaxDataFileBytes, bytes) != TFileRead::Ok) return std::nullopt;
         return TRecordedFile{file.Name, bytes.size(), Crc32(bytes.data(), bytes.size())};
     };
-    const std::optional<TRecordedFile> here = read(Locations::DataPath(file.Name));
+    std::optional<TRecordedFile> here = read(Locations::DataPath(file.Name));
     if (here == file || !IsFontFile(file.Name)) return here;
     const std::string elsewhere =
         FontFiles::FindFile(std::filesystem::path(file.Name).filename().string());

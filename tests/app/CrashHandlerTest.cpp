@@ -30,7 +30,7 @@ TEST(CrashHandlerTest, AFaultIsRecordedAndThenHandedOnToTheHandlerBefore) {
         const CrashRecording::TArmed armed(recorder, "");
         // An address no program maps, hidden from the compiler's checks.
         volatile uintptr_t unmapped = 16;
-        *reinterpret_cast<volatile int*>(unmapped) = 1;
+        *reinterpret_cast<volatile int*>(unmapped) = 1; // NOLINT(performance-no-int-to-ptr)
     };
     if (WithAddressSanitizer)
         EXPECT_EXIT(crash(), testing::ExitedWithCode(1),
