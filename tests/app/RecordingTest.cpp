@@ -160,6 +160,62 @@ TEST(RecordingTest, TheCrashRecordingDropsItsOldestTicksAndKeepsItsHeader) {
     EXPECT_EQ(last.Poll, (TPollResult{59999 % 16, {59999 % 640, 59999 % 480}, false}));
 }
 
+// A tick of a pointer that moves every tick, the costliest to keep.
+void MovingTick(TGameRecorder& recorder, uint64_t i) {
+    const TPoint at{static_cast<int>(i % 640), static_cast<int>(i % 480)};
+    recorder.TickStarting(TTickStart{at, false, 100});
+    recorder.Polled(TPollResult{i % 16, at, false});
+    recorder.TickEnded();
+}
+
+// Far more ticks than 8 MB of the costliest ones hold.
+constexpr uint64_t TicksPastTheBound = 4'000'000;
+
+// The game's crash recorder is made with exactly its bound: reaching it, it drops its oldest
+// ticks and goes on, so that the ticks before a crash are always kept.
+TEST(RecordingTest, AtExactlyItsBoundTheCrashRecordingDropsItsOldestTicksAndGoesOn) {
+    TGameRecorder recorder(TRecordingHeader{}, TGameRecorder::CrashRecordingBytes);
+    uint64_t ticks = 0;
+    while (recorder.DroppedTicks() == 0 && ticks < TicksPastTheBound)
+        MovingTick(recorder, ticks++);
+    ASSERT_GT(recorder.DroppedTicks(), 0u) << "the ring never dropped a tick";
+    for (int more = 0; more < 1000; ++more)
+        MovingTick(recorder, ticks++);
+    EXPECT_TRUE(recorder.Complete());
+    EXPECT_LE(recorder.KeptBytes(), TGameRecorder::CrashRecordingBytes);
+    const TRecording back = ReadRecording(recorder.FileBytes(std::nullopt));
+    EXPECT_EQ(back.TickCount(), ticks);
+    EXPECT_EQ(back.Records.back().Poll, (TPollResult{(ticks - 1) % 16,
+                                                     {static_cast<int>((ticks - 1) % 640),
+                                                      static_cast<int>((ticks - 1) % 480)},
+                                                     false}));
+}
+
+// A recording the player asked for keeps every tick; one that reached its bound in memory stops
+// there and must not claim the picture the game ended on, which its replay cannot reach.
+TEST(RecordingTest, ARecordingCutAtItsBoundClaimsNoLastPicture) {
+    TGameRecorder recorder(TRecordingHeader{},
+                           TGameRecorder::CrashRecordingBytes + TGameRecorder::ChunkBytes);
+    uint64_t ticks = 0;
+    while (recorder.Complete() && ticks < TicksPastTheBound)
+        MovingTick(recorder, ticks++);
+    ASSERT_FALSE(recorder.Complete()) << "the recording never reached its bound";
+    for (int more = 0; more < 1000; ++more)
+        MovingTick(recorder, ticks++);
+    const TRecording back = ReadRecording(recorder.FileBytes(0x1234ABCDu));
+    ASSERT_TRUE(back.End.has_value());
+    EXPECT_EQ(back.End->PictureChecksum, std::nullopt);
+    EXPECT_LT(back.TickCount(), ticks);
+    EXPECT_EQ(back.FirstTick, 0u);
+
+    // Within its bound the same recording names it.
+    TGameRecorder whole(TRecordingHeader{},
+                        TGameRecorder::CrashRecordingBytes + TGameRecorder::ChunkBytes);
+    for (uint64_t i = 0; i < 1000; ++i)
+        MovingTick(whole, i);
+    EXPECT_EQ(ReadRecording(whole.FileBytes(0x1234ABCDu)).End->PictureChecksum, 0x1234ABCDu);
+}
+
 // What the signal handler writes: every tick so far, the one it came in among them, even when
 // that one had not been told apart from a quiet one yet.
 TEST(RecordingTest, TheRecordingWrittenAfterASignalHoldsTheTickItCameIn) {
