@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Saves a picture of every screen of the game into OUTDIR, with the runner of a build.
 #   tools/scripts/screenshots.sh OUTDIR [BUILD_DIR [LANG]]
-# BUILD_DIR defaults to build, LANG to the game's own Czech (en, de, pl, sk: a language).
+# BUILD_DIR defaults to build, LANG to the game's own Czech (en, fr, ru, ...: an edition's code).
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
