@@ -266,9 +266,22 @@ TEST_F(Translation, PoFilesAreReadAsTranslatorsToolsWriteThem) {
         {"msgctxt \"c\"\nmsgid \"a\"\nmsgstr \"\"\n\nmsgctxt \"c\"\nmsgid \"b\"\nmsgstr \"\"\n",
          {"x.po:6", "second entry of the context \"c\""}},
         {"msgid \"a\"\nmsgstr \"b\"\nmsgfoo \"c\"\n", {"x.po:3", "unknown keyword msgfoo"}},
+        {"msgid \"a\\x\"\nmsgstr \"b\"\n", {"x.po:1", "\\x needs a hexadecimal digit"}},
+        {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-2\\n\"\n",
+         {"x.po: the header declares charset ISO-8859-2", "msgconv --to-code=UTF-8"}},
     };
     for (const auto& c : faults)
         ExpectParts(ErrorOf([&] { TPoFile::Parse(c.Text, "x.po"); }), c.Expected);
+
+    // The other escapes msgfmt takes, and comments after the last entry.
+    const TPoFile escapes = TPoFile::Parse("msgctxt \"c\"\nmsgid \"a\"\n"
+                                           "msgstr \"\\101\\x42\\x4a\\r\\a\\b\\f\\v\\'\\?\\0\"\n"
+                                           "\n# a last note\n#. and another\n",
+                                           "x.po");
+    ASSERT_EQ(escapes.Entries().size(), 1u);
+    EXPECT_EQ(escapes.Entries()[0].Str, std::string("ABJ\r\a\b\f\v'?\0", 11));
+    EXPECT_EQ(PoExcerpt(std::string(100, 'x')), "\"" + std::string(80, 'x') + "...\" (100 bytes)");
+    EXPECT_EQ(PoExcerpt("Běž"), "\"Běž\"");
 
     // A fuzzy mark stays when another line of flags follows it, as tools write them.
     TPoFile flagged = TPoFile::Parse("#, fuzzy\n#, no-c-format\nmsgctxt \"program Next\"\n"

@@ -25,6 +25,23 @@ std::string Unquote(std::string_view line, const std::string& where) {
             continue;
         }
         if (++i + 1 >= line.size()) RaiseError(where + ": the string ends in a backslash");
+        // The escapes msgfmt takes: C's letters, octal \ooo and hexadecimal \xHH.
+        const auto digits = [&](int base, size_t most) {
+            int value = 0;
+            size_t taken = 0;
+            for (; taken < most && i + 1 < line.size(); ++taken, ++i) {
+                const char d = line[i];
+                const int digit = d >= '0' && d <= '9'   ? d - '0'
+                                  : d >= 'a' && d <= 'f' ? d - 'a' + 10
+                                  : d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                                         : base;
+                if (digit >= base) break;
+                value = value * base + digit;
+            }
+            if (taken == 0) RaiseError(where + ": \\x needs a hexadecimal digit");
+            --i;
+            return static_cast<char>(value & 0xFF);
+        };
         switch (line[i]) {
         case 'n':
             out += '\n';
@@ -32,12 +49,35 @@ std::string Unquote(std::string_view line, const std::string& where) {
         case 't':
             out += '\t';
             break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'a':
+            out += '\a';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'v':
+            out += '\v';
+            break;
         case '"':
         case '\\':
+        case '\'':
+        case '?':
             out += line[i];
             break;
+        case 'x':
+            ++i;
+            out += digits(16, 2);
+            break;
         default:
-            RaiseError(where + ": unknown escape \\" + std::string(1, line[i]));
+            if (line[i] < '0' || line[i] > '7')
+                RaiseError(where + ": unknown escape \\" + std::string(1, line[i]));
+            out += digits(8, 3);
         }
     }
     return out;
@@ -100,8 +140,13 @@ TPoFile TPoFile::Parse(const std::string& text, const std::string& file) {
     auto finish = [&](int line) {
         if (!open) return;
         const std::string where = file + ":" + std::to_string(entry.Line);
-        if (field == TField::None || field == TField::Context)
-            RaiseError(where + ": an entry needs msgid and msgstr");
+        // Comments alone, after the last entry or between two, are only comments.
+        if (field == TField::None) {
+            entry = TPoEntry{};
+            open = false;
+            return;
+        }
+        if (field == TField::Context) RaiseError(where + ": an entry needs msgid and msgstr");
         if (field == TField::Id || field == TField::Plural)
             RaiseError(file + ":" + std::to_string(line) + ": msgstr missing");
         entries.push_back(std::move(entry));
@@ -200,6 +245,14 @@ TPoFile TPoFile::Parse(const std::string& text, const std::string& file) {
         po.Items.push_back(std::move(e));
     }
     po.Found.assign(po.Items.size(), false);
+    // Every text is read as UTF-8: a file in another charset would be read wrong throughout.
+    const std::string type = po.HeaderField("Content-Type");
+    if (const size_t at = type.find("charset="); at != std::string::npos) {
+        const std::string charset = type.substr(at + 8);
+        if (AnsiLowerCase(charset) != "utf-8")
+            RaiseError(file + ": the header declares charset " + charset +
+                       "; the PO files are UTF-8 (convert with msgconv --to-code=UTF-8)");
+    }
     const std::string declared = po.HeaderField(CodePageField);
     po.Page = declared.empty() ? &CentralEuropeanCodePage() : FindCodePage(declared);
     if (!po.Page)
@@ -363,7 +416,7 @@ std::string TPoFile::EditionText(const TPoEntry* entry, const std::string& czech
     if (converted.find('\0') != std::string::npos)
         RaiseError(Where(*entry) + ": \"" + entry->Context + "\" holds a zero byte");
     if (converted.size() > bytes)
-        RaiseError(Where(*entry) + ": \"" + entry->Str + "\" is " +
+        RaiseError(Where(*entry) + ": " + PoExcerpt(entry->Str) + " is " +
                    std::to_string(converted.size()) + " bytes; the field holds " +
                    std::to_string(bytes));
     return converted;
@@ -395,4 +448,15 @@ std::string FormatPoTemplate(const std::vector<TPoEntry>& entries) {
         out += "msgstr \"\"\n";
     }
     return out;
+}
+
+std::string PoExcerpt(std::string_view utf8) {
+    constexpr size_t MostShown = 80;
+    if (utf8.size() <= MostShown) return "\"" + std::string(utf8) + "\"";
+    size_t cut = MostShown;
+    // Not inside a character: UTF-8 continuation bytes are 10xxxxxx.
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "\"" + std::string(utf8.substr(0, cut)) + "...\" (" + std::to_string(utf8.size()) +
+           " bytes)";
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -96,3 +97,7 @@ private:
 
 // The template: a header and the entries, each with its references and comment.
 std::string FormatPoTemplate(const std::vector<TPoEntry>& entries);
+
+// A text quoted for a message: whole up to 80 bytes, else its start and its length, so that a
+// huge msgstr is not printed whole.
+std::string PoExcerpt(std::string_view utf8);

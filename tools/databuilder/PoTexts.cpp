@@ -113,7 +113,7 @@ void ExtractPictures(const fs::path& folder, const std::string& shown,
 }
 
 // A note of where the text is shown and its room, after what the text is.
-std::string WithRoom(std::string what, const std::string& room) {
+std::string WithRoom(const std::string& what, const std::string& room) {
     return room.empty() ? what : what + "; " + room;
 }
 

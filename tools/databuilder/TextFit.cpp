@@ -12,6 +12,7 @@
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
 #include "tools/databuilder/MenuSource.h"
+#include "tools/databuilder/PoFile.h"
 #include "tools/databuilder/TextSource.h"
 #include "widgets/Layout.h"
 #include "widgets/TextLooks.h"
@@ -173,7 +174,7 @@ TFont FontOf(const std::string& face, int size, TFontStyles style) {
 }
 
 std::string Quoted(const std::string& text) {
-    return "\"" + TextCodePage().ToUtf8(text) + "\"";
+    return PoExcerpt(TextCodePage().ToUtf8(text));
 }
 
 void CheckWidth(const std::string& face, int size, TFontStyles style, const std::string& text,
@@ -311,7 +312,7 @@ void CheckPictureTextFit(const std::string& list, const std::string& picture,
         if (list != fit.List || picture != fit.Picture || param != fit.Param) continue;
         std::string text;
         if (!TextCodePage().FromUtf8(utf8, text))
-            RaiseError(where + ": \"" + utf8 + "\" holds a character that code page " +
+            RaiseError(where + ": " + PoExcerpt(utf8) + " holds a character that code page " +
                        std::to_string(TextCodePage().Number()) + " cannot hold");
         // Points are 4/3 pixels: three times the pixel size in points is four times as wide.
         const int width = (MeasuredWidth(GameFace, 3 * fit.PixelSize, 0, text) + 2) / 4 +
