@@ -160,6 +160,52 @@ TEST(RecordingTest, TheCrashRecordingDropsItsOldestTicksAndKeepsItsHeader) {
     EXPECT_EQ(last.Poll, (TPollResult{59999 % 16, {59999 % 640, 59999 % 480}, false}));
 }
 
+// Every tick reads back with the input it read, as a replay plays it: a tick alike to the last
+// one goes into a quiet run only when its poll is its tick's own state, and a quiet run takes
+// the pointer and button of its tick, not those of the poll before it.
+TEST(RecordingTest, EveryTickReadsBackWithItsPollThroughTheQuietRuns) {
+    const TTickStart up{{10, 10}, false, 100}, held{{10, 10}, true, 100};
+    const struct {
+        TTickStart Start;
+        TPollResult Poll;
+    } ticks[] = {
+        {up, {0, {10, 10}, false}},
+        {up, {0, {10, 10}, false}}, // quiet
+        {up, {0, {10, 10}, true}},  // a quick click: down at the poll, up at the tick's start
+        {up, {0, {10, 10}, false}}, // quiet again, the button up as the tick has it
+        {up, {0, {12, 10}, false}}, // the pointer moved after the tick started
+        {up, {0, {12, 10}, false}}, // as the last poll, not as the tick: no quiet tick
+        {up, {0, {10, 10}, false}},
+        {held, {0, {10, 10}, true}},
+        {held, {0, {10, 10}, true}},  // quiet
+        {held, {0, {10, 10}, false}}, // let go after the tick started
+        {held, {0, {10, 10}, false}}, // as the last poll, not as the tick
+        {held, {5, {10, 10}, true}},
+        {held, {5, {10, 10}, true}}, // quiet, with the states of the last poll
+    };
+    TGameRecorder recorder(TRecordingHeader{}, TGameRecorder::CrashRecordingBytes);
+    for (const auto& t : ticks) {
+        recorder.TickStarting(t.Start);
+        recorder.Polled(t.Poll);
+        recorder.TickEnded();
+    }
+    const TRecording back = ReadRecording(recorder.FileBytes(std::nullopt));
+    std::vector<std::pair<TTickStart, TPollResult>> played;
+    for (size_t i = 0; i < back.Records.size(); ++i) {
+        const TRecord& r = back.Records[i];
+        if (r.Kind == TRecordKind::Quiet)
+            played.insert(played.end(), r.Count, {r.Tick, r.Poll});
+        else if (r.Kind == TRecordKind::Tick && i + 1 < back.Records.size() &&
+                 back.Records[i + 1].Kind == TRecordKind::Poll)
+            played.emplace_back(r.Tick, back.Records[++i].Poll);
+    }
+    ASSERT_EQ(played.size(), std::size(ticks));
+    for (size_t i = 0; i < played.size(); ++i) {
+        EXPECT_EQ(played[i].first, ticks[i].Start) << "tick " << i;
+        EXPECT_EQ(played[i].second, ticks[i].Poll) << "tick " << i;
+    }
+}
+
 // A tick of a pointer that moves every tick, the costliest to keep.
 void MovingTick(TGameRecorder& recorder, uint64_t i) {
     const TPoint at{static_cast<int>(i % 640), static_cast<int>(i % 480)};
