@@ -313,7 +313,14 @@ void OnStopSignal(int signal, siginfo_t* info, void*) {
 // The program ends unasked (the display went away and the library exits): what the stream has
 // not written yet is written, without an end block.
 void OnExit() {
-    if (Recorder && Recorder->Streaming()) Recorder->FinishStreamAfterSignal(0);
+    if (!Recorder || !Recorder->Streaming()) return;
+    TText text;
+    text.Add(ProgramName).Add(": the program ends unasked during tick ").Number(Recorder->Ticks());
+    if (Recorder->FinishStreamAfterSignal(0))
+        text.Add("; the game so far is recorded in ").Add(AlsoTo).Add("\n");
+    else
+        text.Add("; the recording in ").Add(AlsoTo).Add(" ends with its last block written\n");
+    Say(text);
 }
 
 template <size_t N> void Install(void (*handler)(int, siginfo_t*, void*), const int (&signals)[N]) {

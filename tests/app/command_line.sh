@@ -257,6 +257,27 @@ grep -qE "stopped by signal 15 during tick [0-9]+" "$WORK/out" &&
     echo "ok: the recording written into a pipe replays" ||
     fail "the recording written into a pipe: $(cat "$WORK/out" "$WORK/err")"
 
+# The X server going away under a recording game (the X library then exits the program): what
+# was played is kept in the recording, which replays.
+Xvfb -displayfd 6 -screen 0 800x600x24 6>"$WORK/display" >/dev/null 2>&1 &
+xserver=$!
+for _ in $(seq 1 600); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+DISPLAY=:$(cat "$WORK/display") "$PROGRAM" --record "$WORK/lost.kvr" >"$WORK/out" 2>"$WORK/err" &
+PID=$!
+for _ in $(seq 1 600); do
+    DISPLAY=:$(cat "$WORK/display") xdotool search --onlyvisible --pid "$PID" >/dev/null 2>&1 && break
+    sleep 0.05
+done
+kill "$xserver"
+wait "$PID"
+grep -qF "the program ends unasked during tick" "$WORK/err" &&
+    grep -qF "the game so far is recorded in $WORK/lost.kvr" "$WORK/err" ||
+    fail "the game whose X server went away: $(cat "$WORK/err")"
+timeout 120 "$PROGRAM" --replay "$WORK/lost.kvr" >"$WORK/out" 2>&1
+grep -qE "replayed ([0-9]+) of \1 ticks" "$WORK/out" &&
+    echo "ok: the recording of a game whose X server went away replays" ||
+    fail "the recording of a game whose X server went away: $(cat "$WORK/out")"
+
 # Started from a folder with an unrelated data/: the data beside the program is found, the menu
 # runs.
 for signal in TERM INT; do
