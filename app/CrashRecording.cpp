@@ -149,29 +149,12 @@ const char* WriteFailure(int error) {
 void AddCrashName(TText& path) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    const int64_t local = now.tv_sec + UtcOffsetSeconds;
-    int64_t days = local / SecondsPerDay;
-    int64_t seconds = local % SecondsPerDay;
-    if (seconds < 0) {
-        seconds += SecondsPerDay;
-        --days;
-    }
-    // Days since 1970-01-01 to a civil date (the proleptic Gregorian calendar).
-    days += 719468;
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const int64_t dayOfEra = days - era * 146097;
-    const int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-    const int64_t day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
-    const int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-    const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    path.Add("crash-").Number(static_cast<uint64_t>(year), 4).Add("-");
-    path.Number(static_cast<uint64_t>(month), 2).Add("-").Number(static_cast<uint64_t>(day), 2);
-    path.Add("-").Number(static_cast<uint64_t>(seconds / 3600), 2);
-    path.Number(static_cast<uint64_t>(seconds / 60 % 60), 2);
-    path.Number(static_cast<uint64_t>(seconds % 60), 2).Add(".");
+    const CrashRecording::TCivilTime t = CrashRecording::CivilTime(now.tv_sec + UtcOffsetSeconds);
+    path.Add("crash-").Number(static_cast<uint64_t>(t.Year), 4).Add("-");
+    path.Number(static_cast<uint64_t>(t.Month), 2).Add("-").Number(static_cast<uint64_t>(t.Day), 2);
+    path.Add("-").Number(static_cast<uint64_t>(t.Hour), 2);
+    path.Number(static_cast<uint64_t>(t.Minute), 2);
+    path.Number(static_cast<uint64_t>(t.Second), 2).Add(".");
     path.Number(static_cast<uint64_t>(now.tv_nsec / 1000), 6).Add("-");
     path.Number(static_cast<uint64_t>(getpid())).Add(CrashSuffix);
 }
@@ -407,4 +390,29 @@ void CrashRecording::ArmForReplay(const TGameReplay& replay) {
     Recorder = nullptr;
     Replay = &replay;
     Install(OnFatalSignal, FatalSignals);
+}
+
+CrashRecording::TCivilTime CrashRecording::CivilTime(int64_t seconds) {
+    int64_t days = seconds / SecondsPerDay;
+    int64_t rest = seconds % SecondsPerDay;
+    if (rest < 0) {
+        rest += SecondsPerDay;
+        --days;
+    }
+    // Days since 1970-01-01 to a civil date, counted in eras of 400 years from 0000-03-01.
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    TCivilTime t;
+    t.Day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    t.Month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    t.Year = yearOfEra + era * 400 + (t.Month <= 2 ? 1 : 0);
+    t.Hour = static_cast<int>(rest / 3600);
+    t.Minute = static_cast<int>(rest / 60 % 60);
+    t.Second = static_cast<int>(rest % 60);
+    return t;
 }

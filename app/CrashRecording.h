@@ -3,6 +3,7 @@
 // the path and how to replay it go to standard error, and the program ends as the signal would
 // have ended it.
 #pragma once
+#include <cstdint>
 #include <string>
 
 class TGameRecorder;
@@ -22,6 +23,16 @@ void Arm(const TGameRecorder& recorder, const std::string& alsoTo);
 void ArmForReplay(const TGameReplay& replay);
 // The recorder or replay is going: the handlers leave it alone.
 void Disarm();
+
+// A moment as the crash recording's name gives it, computed without the C library (which a
+// signal handler may not call): the calendar date and time of seconds since 1970-01-01 00:00,
+// in the proleptic Gregorian calendar.
+struct TCivilTime {
+    int64_t Year = 0;
+    int Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+    friend bool operator==(const TCivilTime&, const TCivilTime&) = default;
+};
+TCivilTime CivilTime(int64_t seconds);
 
 // Armed for the life of the object.
 class TArmed {

@@ -29,18 +29,31 @@ key Ctrl+F11
 wait 50
 SCRIPT
 
-# The crash folder: $XDG_STATE_HOME/kelvora/, else ~/.local/state/kelvora/.
+# The crash folder: $XDG_STATE_HOME/kelvora/, else ~/.local/state/kelvora/. The names are in
+# local time: a zone five and a half hours east of UTC, written as POSIX has it (no tzdata).
+export TZ=LOCAL-5:30
 for where in "XDG_STATE_HOME=$WORK/state|$WORK/state/kelvora" \
     "HOME=$WORK/home|$WORK/home/.local/state/kelvora"; do
     setting=${where%%|*}
     folder=${where#*|}
-    env -u XDG_STATE_HOME "$setting" "$RUNNER" "$WORK/crash.txt" >"$WORK/out" 2>"$WORK/err"
+    started=$(date +%s)
+    env -u XDG_STATE_HOME "$setting" "$RUNNER" "$WORK/crash.txt" >"$WORK/out" 2>"$WORK/err" &
+    pid=$!
+    wait "$pid"
     status=$?
+    ended=$(date +%s)
     [ "$status" -eq $((128 + 11)) ] || fail "$setting: the runner ended with $status, not by SIGSEGV"
     recording=$(ls "$folder"/crash-*.kvr 2>/dev/null | head -n1)
     [ -s "$recording" ] || { fail "$setting: no crash recording in $folder"; cat "$WORK/err"; continue; }
     [[ "$(basename "$recording")" =~ ^crash-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\.[0-9]{6}-[0-9]+\.kvr$ ]] ||
         fail "$setting: the recording is named $(basename "$recording")"
+    # The local time of the crash and the crashed process, in the name.
+    moment=$(basename "$recording" | sed -E 's/^crash-([0-9-]{10})-([0-9]{2})([0-9]{2})([0-9]{2})\..*/\1 \2:\3:\4/')
+    named=$(date -d "$moment" +%s 2>/dev/null || echo 0)
+    [ "$named" -ge "$started" ] && [ "$named" -le "$ended" ] ||
+        fail "$setting: the name's moment $moment is not the crash's (between $(date -d "@$started" '+%F %T') and $(date -d "@$ended" '+%T'))"
+    [[ "$(basename "$recording")" == *"-$pid.kvr" ]] ||
+        fail "$setting: the name $(basename "$recording") does not end in the process $pid"
     grep -qF "The game up to it is recorded in $recording" "$WORK/err" ||
         fail "$setting: standard error does not name $recording"
     grep -qF "Replay it with: kelvora --replay $recording" "$WORK/err" ||
