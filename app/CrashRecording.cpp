@@ -117,9 +117,14 @@ void Say(const TText& text) {
     }
 }
 
+// Not an errno: the crash folder belongs to another user.
+constexpr int NotOwnFolder = -1;
+
 // Why a write failed, without strerror (which is not async-signal-safe).
 const char* WriteFailure(int error) {
     switch (error) {
+    case NotOwnFolder:
+        return "the folder is not the user's own";
     case EFBIG:
         return "the file size limit (ulimit -f) stops it";
     case ENOSPC:
@@ -176,7 +181,7 @@ int OpenOwnFolder(char* path, int& error) {
     const int folder = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st;
     if (folder < 0 || fstat(folder, &st) != 0 || st.st_uid != geteuid()) {
-        error = folder < 0 ? errno : EACCES;
+        error = folder < 0 ? errno : NotOwnFolder;
         if (folder >= 0) close(folder);
         return -1;
     }

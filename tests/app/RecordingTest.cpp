@@ -150,6 +150,8 @@ TEST(RecordingTest, TheCrashRecordingDropsItsOldestTicksAndKeepsItsHeader) {
     EXPECT_LE(recorder.KeptBytes(), 2 * TGameRecorder::ChunkBytes);
     const TRecording back = ReadRecording(recorder.FileBytes(std::nullopt));
     EXPECT_GT(back.FirstTick, 0u);
+    // What the crash message goes by to say that the recording cannot be replayed.
+    EXPECT_EQ(recorder.DroppedTicks(), back.FirstTick);
     EXPECT_EQ(back.TickCount(), 60000u);
     EXPECT_EQ(back.Header.ProgramVersion, "9");
     ASSERT_EQ(back.Header.Files.size(), 1u);

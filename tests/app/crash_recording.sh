@@ -102,6 +102,16 @@ grep -qF "No recording could be kept in $WORK/limited/kelvora/: the file size li
     fail "the crash under ulimit -f 0 does not say why nothing was kept: $(cat "$WORK/err")"
 [ -z "$(ls -A "$WORK/limited/kelvora" 2>/dev/null)" ] || fail "the crash under ulimit -f 0 left a file"
 
+# A crash folder of another user's is not written into (root is the one who can make one).
+if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+    mkdir -p "$WORK/other/kelvora"
+    chown nobody "$WORK/other/kelvora"
+    XDG_STATE_HOME=$WORK/other "$RUNNER" "$WORK/crash.txt" >/dev/null 2>"$WORK/err"
+    grep -qF "No recording could be kept in $WORK/other/kelvora/: the folder is not the user's own" "$WORK/err" ||
+        fail "a crash folder of another user's: $(cat "$WORK/err")"
+    [ -z "$(ls -A "$WORK/other/kelvora")" ] || fail "a crash recording went into another user's folder"
+fi
+
 # A recording asked for is finished when a signal ends the game: the script comes through a
 # pipe held open, so that the game waits for its next line after 50 ticks.
 # signal | number | what standard error says | crash recordings left
