@@ -98,6 +98,10 @@ std::string ScreenshotFolder() {
     return (fs::path(home) / "Pictures" / "kelvora").string();
 }
 
+std::vector<uint8_t> ScreenPng(const TSurface& surface) {
+    return EncodePng(ScreenArea(surface));
+}
+
 std::string ScreenshotName(std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
@@ -121,7 +125,7 @@ bool SaveScreenshot(const TSurface& surface) {
             if (n > MaxSameSecond) throw std::runtime_error("too many pictures this second");
             file = fs::path(folder) / (stem + "-" + std::to_string(n) + ".png");
         }
-        WriteWholeFile(file.string(), EncodePng(ScreenArea(surface)));
+        WriteWholeFile(file.string(), ScreenPng(surface));
         std::cerr << "Screenshot saved: " << file.string() << "\n";
         return true;
     } catch (const fs::filesystem_error& e) {

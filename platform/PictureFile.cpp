@@ -326,22 +326,3 @@ std::vector<uint16_t> ImageToRgb565(const TRgbaImage& image) {
     ToRgb565(image, pixels, out.data());
     return out;
 }
-
-TRgbaImage SurfaceToImage(const TSurface& surface) {
-    TRgbaImage image;
-    image.Width = surface.Width();
-    image.Height = surface.Height();
-    image.Rgba.resize(surface.Pixels().size() * 4);
-    for (size_t i = 0; i < surface.Pixels().size(); ++i) {
-        const TColor c = RGB565ToColor(surface.Pixels()[i]);
-        image.Rgba[i * 4 + 0] = static_cast<uint8_t>(GetRValue(c));
-        image.Rgba[i * 4 + 1] = static_cast<uint8_t>(GetGValue(c));
-        image.Rgba[i * 4 + 2] = static_cast<uint8_t>(GetBValue(c));
-        image.Rgba[i * 4 + 3] = 255;
-    }
-    return image;
-}
-
-void SaveSurfacePng(const TSurface& surface, const std::string& fileName) {
-    WriteWholeFile(fileName, EncodePng(SurfaceToImage(surface)));
-}

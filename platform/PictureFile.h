@@ -55,5 +55,3 @@ std::vector<uint8_t> EncodeJpeg(const TRgbaImage& image, int quality);
 TSurface ImageToSurface(const TRgbaImage& image);
 // The pixels ImageToSurface gives, row after row, for a surface made elsewhere.
 std::vector<uint16_t> ImageToRgb565(const TRgbaImage& image);
-TRgbaImage SurfaceToImage(const TSurface& surface);
-void SaveSurfacePng(const TSurface& surface, const std::string& fileName);

@@ -62,12 +62,11 @@ struct TWindowFormat {
     uint32_t SetBits = 0;
 };
 
-// The 8-bit channels of an RGB565 pixel, each scaled to 0..255 and rounded (multiply and
-// shift: the same in vector code).
+// A pixel in a 32-bit window format (see RGB565ToRgb8).
 inline uint32_t RGB565ToWindow32(uint16_t pixel, const TWindowFormat& format) {
-    const uint32_t r = (pixel >> 11) & 0x1F, g = (pixel >> 5) & 0x3F, b = pixel & 0x1F;
-    return ((r * 527 + 23) >> 6) << format.RedShift | ((g * 259 + 33) >> 6) << format.GreenShift |
-           ((b * 527 + 23) >> 6) << format.BlueShift | format.SetBits;
+    const TRgb8 c = RGB565ToRgb8(pixel);
+    return c.R << format.RedShift | c.G << format.GreenShift | c.B << format.BlueShift |
+           format.SetBits;
 }
 
 // The surface's rectangle (clipped to it) as 8-bit R, G, B, A bytes, row after row, each pixel

@@ -12,11 +12,8 @@ uint16_t ColorToRGB565(TColor color) {
 }
 
 TColor RGB565ToColor(uint16_t pixel) {
-    const int r = (pixel >> 11) & 0x1F;
-    const int g = (pixel >> 5) & 0x3F;
-    const int b = pixel & 0x1F;
-    // Bit replication, so that white stays white and a round trip gives the same pixel.
-    return RGB((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
+    const TRgb8 c = RGB565ToRgb8(pixel);
+    return RGB(static_cast<int>(c.R), static_cast<int>(c.G), static_cast<int>(c.B));
 }
 
 TSurface::TSurface(const TSurface& other)

@@ -9,12 +9,24 @@
 
 uint16_t ColorToRGB565(TColor color);
 
+// The 8-bit channels of an RGB565 pixel, each scaled to 0..255 and rounded (multiply and shift:
+// the present's vector code does the same). The one conversion for the window, every saved
+// picture and reading a pixel back, so that all of them show the same colours; white stays
+// white and a round trip gives the same pixel.
+struct TRgb8 {
+    uint32_t R, G, B;
+};
+constexpr TRgb8 RGB565ToRgb8(uint16_t pixel) {
+    const uint32_t r = (pixel >> 11) & 0x1F, g = (pixel >> 5) & 0x3F, b = pixel & 0x1F;
+    return TRgb8{(r * 527 + 23) >> 6, (g * 259 + 33) >> 6, (b * 527 + 23) >> 6};
+}
+TColor RGB565ToColor(uint16_t pixel);
+
 // Columns [Left, Right) of one row; empty when Right <= Left.
 struct TSpan {
     int Left = 0;
     int Right = 0;
 };
-TColor RGB565ToColor(uint16_t pixel);
 
 class TSurface {
 public:

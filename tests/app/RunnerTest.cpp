@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "app/Game.h"
 #include "app/Main.h"
 #include "platform/ErrorReport.h"
+#include "platform/core/ByteStream.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/ScratchDir.h"
 #include "tools/runner/Runner.h"
@@ -68,6 +71,26 @@ TEST_F(RunnerTest, PressesChooseButtonsByName) {
         "line 1: press BUTTON [holdframes] (a button of the menu on the screen, by its name)");
     r = Run("key Escape\npress b1\n");
     EXPECT_EQ(r.ScriptError, "line 2: press: no menu is on the screen");
+}
+
+// The runner's shot is the picture the screenshot key saves, to the byte: the window's colours
+// and the screen's 640 x 480, whatever the back surface holds beyond it.
+TEST_F(RunnerTest, AShotIsTheScreenshotKeysPicture) {
+    const std::string pictures = Folder.File("pictures");
+    const char* old = std::getenv("XDG_PICTURES_DIR");
+    const std::string saved = old ? old : "";
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    const TRunResult r = Run("wait 2\nshot menu.png\nkey F12\nexpect-running\n");
+    if (old)
+        setenv("XDG_PICTURES_DIR", saved.c_str(), 1);
+    else
+        unsetenv("XDG_PICTURES_DIR");
+    EXPECT_TRUE(r.Ok()) << r.ScriptError << r.ExpectationFailure;
+    std::vector<fs::path> keyed;
+    for (const auto& entry : fs::directory_iterator(pictures))
+        keyed.push_back(entry.path());
+    ASSERT_EQ(keyed.size(), 1u);
+    EXPECT_TRUE(ReadWholeFile("menu.png") == ReadWholeFile(keyed[0].string()));
 }
 
 TEST_F(RunnerTest, AHeldButtonThatIsTooShortChoosesNothing) {

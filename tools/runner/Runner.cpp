@@ -8,11 +8,12 @@
 
 #include "app/Game.h"
 #include "app/Main.h"
+#include "app/Screenshot.h"
 #include "platform/ErrorReport.h"
 #include "platform/Input.h"
 #include "platform/Keys.h"
 #include "platform/Mouse.h"
-#include "platform/PictureFile.h"
+#include "platform/core/ByteStream.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Cp1250.h"
 #include "widgets/DXMenu.h"
@@ -278,7 +279,7 @@ bool TRunner::FrameTime(const TScriptLine& line, std::string&) {
 
 bool TRunner::Shot(const TScriptLine& line, std::string&) {
     if (line.Words.size() != 2) return false;
-    SaveSurfacePng(FForm->DxDraw.Surface, line.Words[1]);
+    WriteWholeFile(line.Words[1], ScreenPng(FForm->DxDraw.Surface));
     line.Log << "shot " << line.Words[1] << "\n";
     return true;
 }
