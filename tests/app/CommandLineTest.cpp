@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,31 @@ TEST(ProgramCommandLine, ScaleTakesOneToSixOrAutoAndRefusesTheRest) {
             EXPECT_FALSE(result.ExitCode.has_value()) << result.Error;
             EXPECT_EQ(start.Scale, c.Scale);
         }
+    }
+}
+
+// --help is made from the option table, but the manual page and the README keep their tables by
+// hand: each must name every option, so that a new one is not left out of them.
+TEST(ProgramCommandLine, TheManualPageAndTheReadmeNameEveryOption) {
+    const char* source = std::getenv("GAME_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "GAME_SOURCE_DIR names the source tree";
+    const auto read = [&](const std::string& file) {
+        std::ifstream in(std::string(source) + "/" + file);
+        EXPECT_TRUE(in) << file;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string manual = read("packaging/kelvora.6.in");
+    const std::string readme = read("README.md");
+    TStartOptions unused;
+    for (const TCommandOption& o : ProgramOptions(unused)) {
+        const std::string name = o.Name;
+        std::string roff = "\\-\\-"; // roff writes each hyphen of an option as \-
+        for (char c : name)
+            roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(manual.find(roff), std::string::npos) << "the manual page lacks --" << name;
+        EXPECT_NE(readme.find("`--" + name), std::string::npos) << "the README lacks --" << name;
     }
 }
 
