@@ -33,10 +33,13 @@ for lang in "$@"; do
         if [ -n "${UPDATE:-}" ]; then
             cp "$shot" "$REVIEWED/"
             echo "wrote $REVIEWED/$lang-$screen.png"
-        elif ! differing=$(compare -metric AE "$shot" "$REVIEWED/$lang-$screen.png" null: 2>&1); then
+        elif [ ! -f "$REVIEWED/$lang-$screen.png" ] ||
+             ! differing=$(compare -metric AE "$shot" "$REVIEWED/$lang-$screen.png" null: 2>&1); then
             mkdir -p "$FAILED_DIR"
             cp "$shot" "$FAILED_DIR/"
-            echo "FAILED: $lang $screen: $differing pixels differ from the reviewed picture" \
+            what="${differing:-?} pixels differ from the reviewed picture"
+            [ -f "$REVIEWED/$lang-$screen.png" ] || what="there is no reviewed picture yet (a new language)"
+            echo "FAILED: $lang $screen: $what" \
                  "(the new one is in $FAILED_DIR; $FIXTURES_COMMAND writes every language's)"
             FAILED=1
         else
