@@ -558,6 +558,28 @@ def play(page, url, shots):
     still, moved = changed(mission, idle, MAP), changed(idle, walked, MAP)
     check(f"a touch on the pad walks (idle {still}, walked {moved} pixels changed)",
           moved > 2 * still + 2000)
+    # The pad's directions are the ones it shows: a finger left of its centre holds left and
+    # lights the cell on its left, and so on round, as the game's stick takes them.
+    browser.evaluate("(() => { window.padHeld = []; const send = Module._TouchPadHold;"
+                     " Module._TouchPadHold = (...held) => {"
+                     " window.padHeld.push(held); return send(...held); }; })()")
+    middle_x, middle_y = centre(pad)
+    reach = pad[2] / 2 * 0.8
+    lit_cell = ("(() => { const c = document.querySelector('#pad span.held');"
+                " if (!c) return null; const r = c.getBoundingClientRect();"
+                " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+    for name, dx, dy, held in (("left", -1, 0, [0, 0, 1, 0, 0]), ("right", 1, 0, [0, 0, 0, 1, 0]),
+                               ("up", 0, -1, [1, 0, 0, 0, 0]), ("down", 0, 1, [0, 1, 0, 0, 0])):
+        sent = browser.evaluate("window.padHeld.length")
+        page.finger((middle_x + dx * reach, middle_y + dy * reach))
+        browser.poll(f"window.padHeld.length > {sent}", f"the pad to send {name}")
+        holds, lit = browser.evaluate("window.padHeld.at(-1)"), browser.evaluate(lit_cell)
+        page.finger(None)
+        check(f"a finger {name} of the pad's centre holds {name} and lights that side",
+              holds == held and lit is not None
+              and (lit[0] - middle_x) * dx >= 0 and (lit[1] - middle_y) * dy >= 0
+              and abs(lit[0] - middle_x) * (1 - abs(dx)) < reach / 2
+              and abs(lit[1] - middle_y) * (1 - abs(dy)) < reach / 2)
     page.finger(centre(fire))
     firing = wait_for_change(page, "shots on the actor count", walked, ACTOR_COUNT, 5)
     page.finger(None)
