@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/ByteStream.h"
 #include "platform/core/Errors.h"
 
 const uint8_t RecordingMagic[RecordingMagicSize] = {'K', 'E', 'L', 'V', 'R', 'E', 'C', 0x1A};
@@ -83,8 +84,9 @@ size_t PutDelta(TPoint from, TPoint to, uint8_t* out) {
 }
 
 void PutU32(uint32_t value, std::vector<uint8_t>& out) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    uint8_t bytes[4];
+    StoreLittleEndian32(bytes, value);
+    out.insert(out.end(), bytes, bytes + 4);
 }
 
 void PutVarint(uint64_t value, std::vector<uint8_t>& out) {
@@ -118,10 +120,12 @@ public:
         return FData[FPos++];
     }
     uint32_t U32() {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
-            value |= uint32_t{U8()} << (8 * i);
-        return value;
+        if (FSize - FPos < 4) {
+            FPos = FSize;
+            Fail("a record runs past the end of its block");
+        }
+        FPos += 4;
+        return LittleEndian32(FData + FPos - 4);
     }
     uint64_t Varint() {
         uint64_t value = 0;
@@ -526,9 +530,7 @@ TRecording ReadRecordingBlocks(const std::vector<uint8_t>& bytes, bool keepRecor
         const size_t left = bytes.size() - pos;
         if (left < BlockFrameBytes) RaiseError("cut short" + at + ": a block is incomplete");
         const uint8_t kind = bytes[pos];
-        uint32_t length = 0;
-        for (int i = 0; i < 4; ++i)
-            length |= uint32_t{bytes[pos + 1 + i]} << (8 * i);
+        const uint32_t length = LittleEndian32(bytes.data() + pos + 1);
         if (length > MaxBlockBytes)
             RaiseError("damaged" + at + ": a block claims " + std::to_string(length) + " bytes");
         if (left < BlockFrameBytes + length)
@@ -536,9 +538,7 @@ TRecording ReadRecordingBlocks(const std::vector<uint8_t>& bytes, bool keepRecor
                        std::to_string(BlockFrameBytes + length) + " bytes, the file has " +
                        std::to_string(left) + " left");
         const uint8_t* payload = bytes.data() + pos + 5;
-        uint32_t stored = 0;
-        for (int i = 0; i < 4; ++i)
-            stored |= uint32_t{payload[length + i]} << (8 * i);
+        const uint32_t stored = LittleEndian32(payload + length);
         if (Crc32(payload, length) != stored)
             RaiseError("damaged" + at + ": the block's checksum does not match its contents");
         TPayloadReader in(payload, length, pos + 5);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/core/ByteStream.h"
 #include "platform/core/Errors.h"
 
 void TStream::ReadBuffer(void* buffer, size_t count) {
@@ -19,9 +20,7 @@ uint8_t TStream::ReadByte() {
 int32_t TStream::ReadInt32() {
     uint8_t b[4];
     ReadBuffer(b, 4);
-    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                                (static_cast<uint32_t>(b[2]) << 16) |
-                                (static_cast<uint32_t>(b[3]) << 24));
+    return static_cast<int32_t>(LittleEndian32(b));
 }
 
 void TStream::WriteInt16(int16_t value) {
@@ -31,9 +30,8 @@ void TStream::WriteInt16(int16_t value) {
 }
 
 void TStream::WriteInt32(int32_t value) {
-    const uint32_t v = static_cast<uint32_t>(value);
-    const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                          static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+    uint8_t b[4];
+    StoreLittleEndian32(b, static_cast<uint32_t>(value));
     Write(b, 4);
 }
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/ByteStream.h"
+
 namespace {
 
 int32_t ReadInt(const TMenuRecordBytes& b, size_t at) {
-    uint32_t v = static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
-                 static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-    return static_cast<int32_t>(v);
+    return static_cast<int32_t>(LittleEndian32(b.data() + at));
 }
 
 // The bytes before the first 0, or the whole field when it holds none.
@@ -20,9 +20,7 @@ std::string ReadText(const TMenuRecordBytes& b, size_t at, size_t size) {
 }
 
 void WriteInt(TMenuRecordBytes& b, size_t at, int32_t value) {
-    auto v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    StoreLittleEndian32(b.data() + at, static_cast<uint32_t>(value));
 }
 
 void WriteText(TMenuRecordBytes& b, size_t at, size_t size, const std::string& text) {

@@ -93,9 +93,7 @@ const uint8_t* TByteReader::Take(size_t count) {
 }
 
 uint32_t TByteReader::U32() {
-    const uint8_t* p = Take(4);
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return LittleEndian32(Take(4));
 }
 
 std::string TByteReader::ShortString() {

@@ -32,6 +32,16 @@ void NoteDataFileRead(const std::string& dataName, const std::vector<uint8_t>& b
 // "Cannot create file %s: REASON".
 void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes);
 
+// The files' integers are little-endian: the four bytes at p (there, as the caller checked).
+constexpr uint32_t LittleEndian32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+constexpr void StoreLittleEndian32(uint8_t* p, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
 // Every read past the end raises "Stream read error".
 class TByteReader {
 public:
@@ -55,8 +65,9 @@ public:
     std::vector<uint8_t> Bytes;
     void U8(uint8_t v) { Bytes.push_back(v); }
     void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            Bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        uint8_t b[4];
+        StoreLittleEndian32(b, v);
+        Raw(b, 4);
     }
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
     void Raw(const void* data, size_t count) {

@@ -12,6 +12,7 @@
 #include "data/TextList.h"
 #include "platform/PictureFile.h"
 #include "platform/Sound.h"
+#include "platform/core/ByteStream.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
@@ -64,10 +65,7 @@ TRgbaImage Decode(const TPictureRecord& r) {
 
 // Duration of a PCM WAVE in milliseconds, or -1 if its header cannot be read.
 long WaveMilliseconds(const std::vector<uint8_t>& w) {
-    auto u32 = [&](size_t at) {
-        return static_cast<uint32_t>(w[at]) | static_cast<uint32_t>(w[at + 1]) << 8 |
-               static_cast<uint32_t>(w[at + 2]) << 16 | static_cast<uint32_t>(w[at + 3]) << 24;
-    };
+    auto u32 = [&](size_t at) { return LittleEndian32(w.data() + at); };
     if (w.size() < 12 || std::memcmp(w.data(), "RIFF", 4) != 0 ||
         std::memcmp(w.data() + 8, "WAVE", 4) != 0)
         return -1;
