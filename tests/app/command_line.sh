@@ -158,16 +158,21 @@ children_end_with_the_game() { # PIDS
     for child in $left; do kill -9 "$child"; done
 }
 
+# Waits, a generous minute, for the game's standard error to hold TEXT; false when it never does.
+err_says() { # TEXT
+    for _ in $(seq 1 1200); do
+        grep -qF "$1" "$WORK/err" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 # An empty data folder: the first file the game reads is missing, and its box stays up.
 mkdir -p "$WORK/empty"
 for signal in TERM INT; do
     if start '^Game$' --data-dir empty; then
         # The first tick loads the data: the message comes with the box.
-        for _ in $(seq 1 1200); do
-            grep -qF "Cannot open file $WORK/empty/com.dgr" "$WORK/err" && break
-            sleep 0.05
-        done
-        grep -qF "Cannot open file $WORK/empty/com.dgr" "$WORK/err" ||
+        err_says "Cannot open file $WORK/empty/com.dgr" ||
             fail "the missing file is not named on stderr: $(cat "$WORK/err")"
         # The box is shown by a child process, which a loaded machine may start late.
         children=""
@@ -191,11 +196,7 @@ cp -r "$(dirname "$PROGRAM")/data" "$WORK/lost/data"
 rm "$WORK/lost/data/com.dgr"
 cd "$WORK/lost" || exit 1
 if PROGRAM=$WORK/lost/kelvora start '^Game$'; then
-    for _ in $(seq 1 1200); do
-        grep -qF "Cannot open file data/com.dgr" "$WORK/err" && break
-        sleep 0.05
-    done
-    grep -qF "Cannot open file data/com.dgr" "$WORK/err" &&
+    err_says "Cannot open file data/com.dgr" &&
         echo "ok: the program's own data folder is named as lacking the file" ||
         fail "the program's data folder is not named: $(cat "$WORK/err")"
     [ "$(grep -o "$WORK/lost/data" "$WORK/err" | wc -l)" -eq 1 ] &&
@@ -209,11 +210,7 @@ cd "$WORK" || exit 1
 
 # A damaged data file: the box keeps the reader's message, standard error names file and byte.
 if start '^Game$' --data-dir cut; then
-    for _ in $(seq 1 1200); do
-        grep -qF "kelvora: $WORK/cut/com.dtx: Stream read error at byte " "$WORK/err" && break
-        sleep 0.05
-    done
-    grep -qF "kelvora: $WORK/cut/com.dtx: Stream read error at byte " "$WORK/err" &&
+    err_says "kelvora: $WORK/cut/com.dtx: Stream read error at byte " &&
         echo "ok: the damaged file and its byte are named" ||
         fail "the damaged file is not named on stderr: $(cat "$WORK/err")"
     ends_on TERM "while the box of a damaged file is shown"
