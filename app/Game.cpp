@@ -66,12 +66,12 @@ void DrawPanel(TDXTool* panel) {
 } // namespace
 
 TGAME::TGAME(TF* form)
-    : TGameLists{&form->NGImages, &form->CommonImages, &form->IGImages,    &form->AgentFrames,
-                 &form->Base,     &form->GEImages,     &form->Faces,       &form->CommonWaves,
-                 &form->IGSounds, &form->MenuList,     &form->CommonTexts, &form->MapList} {
+    : TGameBase{{&form->NGImages, &form->CommonImages, &form->IGImages, &form->AgentFrames,
+                 &form->Base, &form->GEImages, &form->Faces, &form->CommonWaves, &form->IGSounds,
+                 &form->MenuList, &form->CommonTexts, &form->MapList},
+                &form->DxDraw} {
     ShowCursor(false);
     Form = form;
-    DxDraw = &form->DxDraw;
     DXSound = &form->DXSound;
     DXInput = &form->DXInput;
     try {

@@ -6,16 +6,11 @@
 
 #include "app/Settings.h"
 #include "platform/Keys.h"
+#include "widgets/GameBase.h"
 
 class TF;
-class TDXDraw;
 class TDXSound;
 class TDXInput;
-class TDXImageList;
-class TDXWaveList;
-class TMenuList;
-class TTextList;
-class TMapList;
 class TDXMenu;
 class TDXCursor;
 class TDXTool;
@@ -62,31 +57,13 @@ inline constexpr int32_t NewGameBack = 3;
 inline constexpr int32_t LoadGameBack = 11;
 inline constexpr int32_t InformationBack = 2;
 
-// The block of twelve list references, in this order: the game object holds it, the menu is given
-// it and the in-game object copies it.
-struct TGameLists {
-    TDXImageList* NGImages = nullptr;
-    TDXImageList* CommonImages = nullptr;
-    TDXImageList* IGImages = nullptr;
-    TDXImageList* AgentFrames = nullptr;
-    TDXImageList* Base = nullptr;
-    TDXImageList* GEImages = nullptr;
-    TDXImageList* Faces = nullptr;
-    TDXWaveList* CommonWaves = nullptr;
-    TDXWaveList* IGSounds = nullptr;
-    TMenuList* MenuList = nullptr;
-    TTextList* CommonTexts = nullptr;
-    TMapList* MapList = nullptr;
-};
-
-class TGAME : public TGameLists {
+class TGAME : public TGameBase {
 public:
     explicit TGAME(TF* form);
     ~TGAME();
     TGAME(const TGAME&) = delete;
     TGAME& operator=(const TGAME&) = delete;
 
-    TDXDraw* DxDraw;
     TDXSound* DXSound;
     TDXInput* DXInput;
     TF* Form;
@@ -96,7 +73,6 @@ public:
     uint8_t State = 0;
     TGameSettings Settings;
     TIngame* Ingame = nullptr;
-    uint16_t FrameTime = 0;
 
     void LoadResources(uint8_t group);
     // Starts decoding the pictures of the first screen, before there is a window to show them.

@@ -1,11 +1,11 @@
 #include "widgets/Cursor.h"
 
-#include "app/Game.h"
 #include "platform/Display.h"
 #include "platform/Mouse.h"
 #include "platform/Picture.h"
+#include "widgets/GameBase.h"
 
-TDXCursor::TDXCursor(TGAME* game) : Game(game) {
+TDXCursor::TDXCursor(TGameBase* game) : Game(game) {
     SetPicture(Game->CommonImages->Find("curdef"));
 }
 

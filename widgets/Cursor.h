@@ -4,7 +4,7 @@
 
 #include "platform/DIB.h"
 
-class TGAME;
+struct TGameBase;
 class TPictureItem;
 
 // Milliseconds a cursor frame stays before the strip advances.
@@ -13,7 +13,7 @@ inline constexpr uint32_t CursorFramePeriod = 200;
 class TDXCursor {
 public:
     // Takes "curdef" of CommonImages ("Image '%s' not found" if missing).
-    explicit TDXCursor(TGAME* game);
+    explicit TDXCursor(TGameBase* game);
     ~TDXCursor();
     TDXCursor(const TDXCursor&) = delete;
     TDXCursor& operator=(const TDXCursor&) = delete;
@@ -24,7 +24,7 @@ public:
     bool Animated = false;
     TDIB Picture;
     TDIB FramePicture;
-    TGAME* Game;
+    TGameBase* Game;
 
     void SetPicture(const TPictureItem& item);
     void Draw();

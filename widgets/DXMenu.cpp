@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Game.h"
 #include "data/MenuList.h"
 #include "platform/Display.h"
 #include "platform/Mouse.h"
 #include "platform/Picture.h"
 #include "platform/core/Errors.h"
+#include "widgets/GameBase.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void ClampEdges(int32_t& start, int32_t& size) {
 
 } // namespace
 
-TDXMenu::TDXMenu(TGAME* game, TDXDraw* dxDraw, TDXSound* dxSound, const TGameLists& lists)
+TDXMenu::TDXMenu(TGameBase* game, TDXDraw* dxDraw, TDXSound* dxSound, const TGameLists& lists)
     : Game(game), DxDraw(dxDraw), DXSound(dxSound), Images(lists.CommonImages),
       Sounds(lists.CommonWaves) {}
 

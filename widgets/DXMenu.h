@@ -8,7 +8,7 @@
 #include "platform/Types.h"
 #include "widgets/MenuDef.h"
 
-class TGAME;
+struct TGameBase;
 class TDXDraw;
 class TDXSound;
 class TDXImageList;
@@ -38,7 +38,7 @@ inline constexpr uint16_t MenuPressDelay = 300;
 
 class TDXMenu {
 public:
-    TDXMenu(TGAME* game, TDXDraw* dxDraw, TDXSound* dxSound, const TGameLists& lists);
+    TDXMenu(TGameBase* game, TDXDraw* dxDraw, TDXSound* dxSound, const TGameLists& lists);
     ~TDXMenu();
     TDXMenu(const TDXMenu&) = delete;
     TDXMenu& operator=(const TDXMenu&) = delete;
@@ -57,7 +57,7 @@ public:
     // before, so it chooses nothing here until the button has been released once.
     bool PressFromBeforeLoad = false;
     TMenuDef Definition; // the whole record last loaded, decoded
-    TGAME* Game;
+    TGameBase* Game;
     TDXDraw* DxDraw;
     TDXSound* DXSound;
     TDXImageList* Images; // CommonImages: every menu picture is looked up here

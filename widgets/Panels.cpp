@@ -4,12 +4,12 @@
 #include <array>
 #include <cmath>
 
-#include "app/Game.h"
 #include "data/TextList.h"
 #include "platform/Display.h"
 #include "platform/Keys.h"
 #include "platform/Mouse.h"
 #include "platform/Picture.h"
+#include "widgets/GameBase.h"
 #include "widgets/Look.h"
 
 namespace {
@@ -17,16 +17,16 @@ namespace {
 // Side of the scroll buttons and of their hot boxes.
 constexpr int32_t ScrollBox = 32;
 
-TSurface& BackSurface(TGAME* game) {
+TSurface& BackSurface(TGameBase* game) {
     return game->DxDraw->Surface;
 }
 
-void StretchPicture(TGAME* game, const std::string& name, const TRect& rect) {
+void StretchPicture(TGameBase* game, const std::string& name, const TRect& rect) {
     game->CommonImages->Find(name).StretchDraw(BackSurface(game), rect, 0);
 }
 
 // The whole picture at its own size, with its own transparency.
-void PlainPicture(TGAME* game, const char* name, int x, int y) {
+void PlainPicture(TGameBase* game, const char* name, int x, int y) {
     TPictureItem& p = game->CommonImages->Find(name);
     p.StretchDrawWhole(BackSurface(game), Bounds(x, y, p.Width(), p.Height()));
 }
@@ -35,7 +35,7 @@ void PlainPicture(TGAME* game, const char* name, int x, int y) {
 
 // ---------------------------------------------------------------------------------- TDXTable
 
-TDXTable::TDXTable(TGAME* game, TPanelBox box) : TDXTool(game, box) {}
+TDXTable::TDXTable(TGameBase* game, TPanelBox box) : TDXTool(game, box) {}
 
 TDXTable::~TDXTable() = default;
 
@@ -110,7 +110,7 @@ void TDXTable::Update() {
 
 // ------------------------------------------------------------------------------------ TDXBkg
 
-TDXBkg::TDXBkg(TGAME* game, TPanelBox box) : TDXTool(game, box) {
+TDXBkg::TDXBkg(TGameBase* game, TPanelBox box) : TDXTool(game, box) {
     Snapshot.SetSize(Width, Height);
     TDXDraw* draw = Game->DxDraw;
     if (draw->CanDraw()) {
@@ -128,7 +128,7 @@ void TDXBkg::Draw() {
 
 // ----------------------------------------------------------------------------------- TDXEdit
 
-TDXEdit::TDXEdit(TGAME* game, TPanelBox box) : TDXTool(game, box) {}
+TDXEdit::TDXEdit(TGameBase* game, TPanelBox box) : TDXTool(game, box) {}
 
 TDXEdit::~TDXEdit() = default;
 

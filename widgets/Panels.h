@@ -13,7 +13,7 @@ class TStr;
 
 class TDXTable : public TDXTool {
 public:
-    TDXTable(TGAME* game, TPanelBox box);
+    TDXTable(TGameBase* game, TPanelBox box);
     ~TDXTable() override;
 
     std::vector<std::string> Lines;
@@ -39,7 +39,7 @@ public:
 class TDXBkg : public TDXTool {
 public:
     // Takes the copy of the back surface under the box, when the display can draw.
-    TDXBkg(TGAME* game, TPanelBox box);
+    TDXBkg(TGameBase* game, TPanelBox box);
     ~TDXBkg() override;
 
     TDIB Snapshot;
@@ -49,7 +49,7 @@ public:
 
 class TDXEdit : public TDXTool {
 public:
-    TDXEdit(TGAME* game, TPanelBox box);
+    TDXEdit(TGameBase* game, TPanelBox box);
     ~TDXEdit() override;
 
     std::string OuterPicture = "menu";

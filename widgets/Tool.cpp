@@ -1,6 +1,6 @@
 #include "widgets/Tool.h"
 
-TDXTool::TDXTool(TGAME* game, TPanelBox box)
+TDXTool::TDXTool(TGameBase* game, TPanelBox box)
     : Game(game), Left(box.Left), Top(box.Top), Width(box.Width), Height(box.Height) {}
 
 TDXTool::~TDXTool() {

@@ -4,17 +4,17 @@
 
 #include "widgets/Layout.h"
 
-class TGAME;
+struct TGameBase;
 
 class TDXTool {
 public:
-    TDXTool(TGAME* game, TPanelBox box);
+    TDXTool(TGameBase* game, TPanelBox box);
     // Virtual so that a panel is freed as its kind and its kind can be asked by dynamic_cast.
     virtual ~TDXTool();
     TDXTool(const TDXTool&) = delete;
     TDXTool& operator=(const TDXTool&) = delete;
 
-    TGAME* Game;
+    TGameBase* Game;
     int32_t Left;
     int32_t Top;
     int32_t Width;

@@ -9,14 +9,15 @@ ROOT=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
 # their own folder: "folder/" is all of it, a path is that one header, "*" is anything of ours,
 # "-" is nothing more.
 # The longest folder that holds a file rules it. The arrows point down, from the game object
-# (app/) to the screens, widgets and engine, to the data readers, to platform/; the two arrows
-# back up are the widgets' and the screens' references to the game object that owns them.
+# (app/) to the screens, widgets and engine, to the data readers, to platform/; the one arrow
+# back up is the screens' reference to the game object that owns them (the widgets see only the
+# part of it in widgets/GameBase.h).
 OWN="
 platform/core/     -
 platform/          -
 data/              platform/core/
 engine/            data/ platform/ ingame/Items.h
-widgets/           data/ platform/ app/Game.h
+widgets/           data/ platform/
 ingame/            app/ widgets/ engine/ data/ platform/
 app/               ingame/ widgets/ engine/ data/ platform/
 tools/databuilder/ widgets/MenuDef.h widgets/TextLooks.h widgets/Layout.h ingame/Items.h data/ platform/
