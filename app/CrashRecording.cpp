@@ -251,16 +251,18 @@ void AddRequestedRecording(TText& text, int signal) {
             .Add(" ends with its last block written before the signal\n");
 }
 
-void OnFatalSignal(int signal, siginfo_t* info, void*) {
-    IgnoreWhileWriting();
+// Writes the game kept so far as a crash recording and says where: false when none was
+// written, NAME then its file's name in Folder.
+bool RecordCrash(int signal, TText& name) {
     TText text;
+    bool written = false;
     if (Recorder) {
-        TText name;
         AddCrashName(name);
         text.Add(ProgramName).Add(": ").Add(SignalName(signal)).Add(" during tick ");
         text.Number(Recorder->Ticks()).Add(".\n");
         int error = 0;
-        if (WriteCrashRecording(Folder, name.Bytes, signal, error)) {
+        written = WriteCrashRecording(Folder, name.Bytes, signal, error);
+        if (written) {
             text.Add("The game up to it is recorded in ").Add(Folder).Add(name.Bytes).Add("\n");
             if (Recorder->DroppedTicks() > 0) {
                 text.Add("Its first ").Number(Recorder->DroppedTicks());
@@ -280,6 +282,13 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
         text.Number(Replay->Ticks()).Add(" of the replay\n");
     }
     Say(text);
+    return written;
+}
+
+void OnFatalSignal(int signal, siginfo_t* info, void*) {
+    IgnoreWhileWriting();
+    TText name;
+    RecordCrash(signal, name);
     HandOn(signal, info);
 }
 
@@ -420,4 +429,9 @@ CrashRecording::TCivilTime CrashRecording::CivilTime(int64_t seconds) {
     t.Minute = static_cast<int>(rest / 60 % 60);
     t.Second = static_cast<int>(rest % 60);
     return t;
+}
+
+std::string CrashRecording::AfterTrap(int signal) {
+    TText name;
+    return RecordCrash(signal, name) ? std::string(::Folder) + name.Bytes : std::string();
 }

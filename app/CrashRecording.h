@@ -23,6 +23,10 @@ void Arm(const TGameRecorder& recorder, const std::string& alsoTo);
 void ArmForReplay(const TGameReplay& replay);
 // The recorder or replay is going: the handlers leave it alone.
 void Disarm();
+// The browser has no signals: a trap of the game's code ends the page's script instead, and the
+// page calls this. Writes and announces the crash recording as the handler of SIGNAL does; the
+// file written, or "" when none was.
+std::string AfterTrap(int signal);
 
 // A moment as the crash recording's name gives it, computed without the C library (which a
 // signal handler may not call): the calendar date and time of seconds since 1970-01-01 00:00,

@@ -12,6 +12,13 @@
 #include "platform/Application.h"
 #include "platform/core/Cp1250.h"
 #include "platform/core/Errors.h"
+#ifdef __EMSCRIPTEN__
+#include <utility>
+
+#include "platform/Surface.h"
+#include "platform/web/BrowserLoop.h"
+#include "platform/web/BrowserPage.h"
+#endif
 
 namespace {
 
@@ -31,6 +38,9 @@ int RunWindow(bool fullScreen, int scale, P&& prepare, F&& finish) {
             prepare(form);
             form.Show();
             if (fullScreen) form.ToggleFullScreen();
+#ifdef __EMSCRIPTEN__
+            BrowserLoop::WhenEnded([&form, &finish] { finish(form); });
+#endif
             Application::Run(form, form.DXTimer);
             exitCode = form.ExitCode;
             finish(form);
@@ -72,6 +82,17 @@ int Play(TStartOptions start) {
         [&](TF& form) {
             form.Tap = &recorder;
             form.DXInput.PollTap = &recorder;
+#ifdef __EMSCRIPTEN__
+            // The page saves the game so far when the player asks, and the crash recording
+            // when the game's code trapped.
+            BrowserPage::TAnswers answers;
+            answers.Recording = [&recorder, &form] {
+                return recorder.FileBytes(
+                    recorder.LastPicture.At(std::as_const(form.DxDraw.Surface).Pixels()));
+            };
+            answers.CrashRecording = CrashRecording::AfterTrap;
+            BrowserPage::Answer(std::move(answers));
+#endif
         },
         [&](TF& form) {
             if (!start.RecordFile.empty())
@@ -96,7 +117,17 @@ int Replay(const TStartOptions& start) {
         CrashRecording::ArmForReplay(replay);
         int status = 0;
         const int exitCode = RunWindow(
-            recording.Header.FullScreen, start.Scale, [&](TF& form) { replay.Attach(form); },
+            recording.Header.FullScreen, start.Scale,
+            [&](TF& form) {
+                replay.Attach(form);
+#ifdef __EMSCRIPTEN__
+                BrowserPage::TAnswers answers;
+                answers.ReplayedTicks = [&replay] { return replay.Ticks(); };
+                answers.RecordedTicks = recording.TickCount();
+                answers.CrashRecording = CrashRecording::AfterTrap;
+                BrowserPage::Answer(std::move(answers));
+#endif
+            },
             [&](TF& form) {
                 std::string text;
                 status = replay.Report(form.DxDraw.Surface, text);
@@ -125,5 +156,10 @@ int main(int argc, char** argv) {
         return UsageExitCode;
     }
     ChooseLocations(start);
-    return start.ReplayFile.empty() ? Play(start) : Replay(start);
+    const int exitCode = start.ReplayFile.empty() ? Play(start) : Replay(start);
+#ifdef __EMSCRIPTEN__
+    // Reached only when no game started: the browser's frame loop never returns here.
+    BrowserPage::NotStarted(exitCode);
+#endif
+    return exitCode;
 }

@@ -39,6 +39,8 @@ SDL_Rect ToSDL(const TRect& r) {
     return SDL_Rect{r.Left, r.Top, r.Width(), r.Height()};
 }
 
+void (*FullScreenHook)() = nullptr;
+
 } // namespace
 
 struct TDXDraw::TImpl final : PlatformState::TMainDisplay {
@@ -53,6 +55,8 @@ struct TDXDraw::TImpl final : PlatformState::TMainDisplay {
     SDL_Renderer* Renderer = nullptr;
     SDL_Texture* Texture = nullptr;
     bool FullScreen = false;
+    // The state last asked of the full-screen hook.
+    bool FullScreenAsked = false;
     // doHardware was asked before the probe knew whether there is a graphics card.
     bool AwaitingProbe = false;
     bool PresentAll = true;
@@ -95,7 +99,11 @@ void TDXDraw::Initialize() {
     // Desktop full screen with the picture scaled and letterboxed: no mode change, so the
     // switch is quick and the desktop stays as it was.
     const bool fullScreen = (Options & doFullScreen) != 0;
-    if (fullScreen != FImpl->FullScreen) {
+    if (FullScreenHook) {
+        // Another's to grant: the picture keeps the window's layout, which the page scales.
+        if (fullScreen != FImpl->FullScreenAsked) FullScreenHook();
+        FImpl->FullScreenAsked = fullScreen;
+    } else if (fullScreen != FImpl->FullScreen) {
         SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         FImpl->FullScreen = fullScreen;
     }
@@ -330,4 +338,8 @@ bool TDXDraw::Accelerated() const {
 
 TPoint TDXDraw::WindowToSurface(TPoint window) const {
     return ::WindowToSource(FImpl->Layout, window);
+}
+
+void SetFullScreenHook(void (*toggle)()) {
+    FullScreenHook = toggle;
 }

@@ -80,3 +80,7 @@ private:
     bool FInitialized = false;
     uint64_t FFlipCount = 0;
 };
+
+// Where full screen is another's to grant (the browser page's), Initialize asks it through this
+// hook, which switches between window and full screen, instead of switching the window itself.
+void SetFullScreenHook(void (*toggle)());

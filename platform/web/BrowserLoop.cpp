@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Application.h"
 #include "platform/Display.h"
@@ -29,6 +30,7 @@ struct TBrowserLoop {
     bool OnTimer = false;
     // Whether the mixer had a sound playing at the end of the last frame.
     bool Sounding = false;
+    std::function<void()> Ended;
 };
 TBrowserLoop Loop;
 
@@ -84,7 +86,10 @@ void Frame() {
         if (!Loop.Ticked) {
             // The first tick draws the first picture: the page measures its start-up by it.
             Loop.Ticked = true;
-            EM_ASM({ Module.firstFrameAt = performance.now(); });
+            EM_ASM({
+                Module.firstFrameAt = performance.now();
+                if (Module.onFirstFrame) Module.onFirstFrame();
+            });
         }
         FrameLoop::DispatchPending(form);
     }
@@ -97,6 +102,7 @@ void Frame() {
     // The loop is gone, so the page's visibility has nothing left to stop or resume.
     emscripten_cancel_main_loop();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    if (const std::function<void()> ended = std::exchange(Loop.Ended, nullptr)) ended();
     EM_ASM({
         if (Module.onGameEnded) Module.onGameEnded();
     });
@@ -127,4 +133,8 @@ void Application::Run(TDXForm& form, TDXTimer& timer) {
 
 void BrowserLoop::Hold(unsigned milliseconds) {
     Loop.HoldUntil = std::max(Loop.HoldUntil, SDL_GetTicks64() + milliseconds);
+}
+
+void BrowserLoop::WhenEnded(std::function<void()> then) {
+    Loop.Ended = std::move(then);
 }

@@ -18,6 +18,7 @@ reach the console. Prints the time to the first main-menu frame and the page's
 download size. Exit 77: no page was built, or chromium or a Python module is missing.
 """
 import base64
+import collections
 import functools
 import gzip
 import http.server
@@ -104,10 +105,11 @@ class Browser:
             self.complaints.append(f"log {entry['level']}: {entry['text']} {entry.get('url', '')}")
 
     def call(self, method, session=False, **params):
+        """A protocol call: to the browser, or to the page's session (True) or another one."""
         self.next_id += 1
         message = {"id": self.next_id, "method": method, "params": params}
         if session:
-            message["sessionId"] = self.session
+            message["sessionId"] = self.session if session is True else session
         self.socket.send(json.dumps(message))
         while True:
             try:
@@ -120,27 +122,27 @@ class Browser:
                     raise Failure(f"{method}: {reply['error']}")
                 return reply["result"]
 
-    def evaluate(self, expression):
-        result = self.call("Runtime.evaluate", session=True, expression=expression,
+    def evaluate(self, expression, session=True):
+        result = self.call("Runtime.evaluate", session=session, expression=expression,
                            returnByValue=True, awaitPromise=True)
         if "exceptionDetails" in result:
             raise Failure(f"{expression}: {result['exceptionDetails'].get('text')}")
         return result["result"].get("value")
 
-    def poll(self, condition, what, timeout=WAIT_S):
+    def poll(self, condition, what, timeout=WAIT_S, session=True):
         """Evaluates condition in the page until it is true; its last value."""
         deadline = time.monotonic() + timeout
         while True:
-            value = self.evaluate(condition)
+            value = self.evaluate(condition, session)
             if value:
                 return value
             if time.monotonic() > deadline:
                 raise Failure(f"timed out waiting for {what}")
             time.sleep(0.05)
 
-    def viewport(self, width, height, touch=False):
+    def viewport(self, width, height, touch=False, device_scale=1):
         self.call("Emulation.setDeviceMetricsOverride", session=True, width=width, height=height,
-                  deviceScaleFactor=1, mobile=False)
+                  deviceScaleFactor=device_scale, mobile=False)
         self.call("Emulation.setTouchEmulationEnabled", session=True, enabled=touch,
                   maxTouchPoints=5 if touch else 1)
 
@@ -297,6 +299,7 @@ FPS_OVERLAY = (5, 5, 70, 20)
 BELOW_OVERLAYS = (0, 30, 640, 450)  # the frame rate changes every second
 FPS_SWITCH = (120, 420, 75, 25)
 NAME_FIELD = (175, 125, 290, 50)  # the trooper's name on the equipment screen
+FULL_SCREEN_SWITCH = (208, 414)
 
 
 def wait_until(page, what, condition):
@@ -391,6 +394,7 @@ def walk_to_base(page, main, keep):
 # Viewport sizes and the scale the picture must take there: a whole number where one fits, else
 # (None) the largest that keeps its shape, filling the space between the page's header and help.
 SIZES = [(800, 600, 1), (1366, 768, 1), (1920, 1080, 2), (390, 844, None), (844, 390, None)]
+LAPTOP_125 = (1536, 864)  # a 1920 x 1080 screen at 125 %, in page pixels
 MENU = (200, 160, 240, 240)  # the main menu's caption and buttons
 MAP = (0, 80, 640, 400)  # the mission's map below the overlays
 ACTOR_COUNT = (5, 45, 120, 22)
@@ -405,8 +409,7 @@ def fitted(page, width, height, scale):
         if scale:
             return inside and shaped and w == GAME_WIDTH * scale
         stage = page.box("stage")
-        return inside and shaped and w < GAME_WIDTH and \
-            (abs(w - stage[2]) < 1 or abs(h - stage[3]) < 1)
+        return inside and shaped and (abs(w - stage[2]) < 1 or abs(h - stage[3]) < 1)
     deadline = time.monotonic() + WAIT_S
     while not laid_out():
         if time.monotonic() > deadline:
@@ -457,6 +460,10 @@ def play(page, url, shots):
           browser.evaluate("[document.documentElement.lang, document.title].join()") == "cs,Kelvora")
     check("the page can be installed as an app",
           not browser.call("Page.getInstallabilityErrors", session=True)["installabilityErrors"])
+    # A laptop at 125 %: each game pixel on 2 x 2 of the screen's pixels, not on 1.25 x 1.25.
+    browser.viewport(*LAPTOP_125, device_scale=1.25)
+    fitted(page, *LAPTOP_125, 2 / 1.25)
+    check("at 125 % each game pixel takes 2 x 2 device pixels", True)
 
     # Each click at another size, at the button's scaled place.
     at_size(0)
@@ -496,6 +503,19 @@ def play(page, url, shots):
     switched = wait_for_rest(page, "the options screen")
     keep("options_nofps", switched)
     check("the switch reads false now", changed(options, switched, FPS_SWITCH) > 20)
+    # The options' full-screen switch does what Alt+Enter does: the whole picture alone on the
+    # screen, and back.
+    page.press(*FULL_SCREEN_SWITCH)
+    browser.poll("!!document.fullscreenElement", "full screen by the options' switch")
+    page.park()
+    whole = wait_for_rest(page, "the options in full screen")
+    check("the options' switch gives full screen, the whole picture alone in it",
+          page.box("stage")[1] == 0 and changed(switched, whole, BELOW_OVERLAYS) < 2000 and
+          browser.evaluate("[canvas.width, canvas.height].join()") == f"{GAME_WIDTH},{GAME_HEIGHT}")
+    page.press(*FULL_SCREEN_SWITCH)
+    browser.poll("!document.fullscreenElement", "the window again by the options' switch")
+    page.park()
+    switched = wait_for_rest(page, "the options screen")
     clicked = browser.evaluate("performance.now()")
     choose(page, 320, 428, "the base again", switched)  # the settings are saved on the way out
     stored = browser.evaluate(
@@ -509,15 +529,24 @@ def play(page, url, shots):
     # The worker keeps all of the files or none: the largest there means all are.
     browser.poll("navigator.serviceWorker.controller && caches.match('kelvora.data').then(Boolean)",
                  "the service worker to keep the page's files")
+    twice = sorted(path for path, count in QuietHandler.sent.items() if count > 1)
+    check("the first visit sent each file once, the offline copy kept from what the page loaded"
+          + (f" (sent again: {', '.join(twice)})" if twice else ""), not twice)
     # The sound switched off while one plays, which the page keeps.
     browser.evaluate("Module.onSounding(true)")
     browser.poll("Module.audioContext.state === 'running'", "the sound to play")
     page.click_element("sound")
     browser.poll("Module.audioContext.state === 'suspended'", "the sound to stop")
+    # Filling the window, chosen before the reload, is remembered.
+    page.click_element("fill")
     browser.offline(True)
     browser.viewport(*SIZES[1][:2], touch=True)
     page.reload()
     again, reload_frame = wait_for_menu(page)
+    fitted(page, *SIZES[1][:2], None)
+    check("filling the window is remembered: the largest picture that keeps its shape", True)
+    page.click_element("fill")
+    fitted(page, *SIZES[1])
     browser.evaluate("Module.onSounding(true)")  # from here on as if a sound played
     keep("main_offline", again)
     print(f"first main-menu frame after a reload without a network {reload_frame:.2f} s")
@@ -645,6 +674,27 @@ def play(page, url, shots):
     check("no error or warning on the console: " + "; ".join(browser.complaints) if
           browser.complaints else "no error or warning on the console", not browser.complaints)
 
+    # Browsers that cannot run the game, or keep nothing for it: the page says why, and what the
+    # player can do, in its language.
+    def without(source, what):
+        script = browser.call("Page.addScriptToEvaluateOnNewDocument", session=True,
+                              source=source)["identifier"]
+        page.open(url + "?lang=en")
+        said = browser.poll(what, "the page to say why")
+        browser.call("Page.removeScriptToEvaluateOnNewDocument", session=True, identifier=script)
+        return said
+    said = without("delete window.WebAssembly",
+                   "(document.getElementById('status')?.textContent || '').includes('WebAssembly')"
+                   " && document.getElementById('status').textContent")
+    check(f"without WebAssembly the page says so: {said}", "Allow it for this site" in said)
+    denied = "throw new DOMException('The user denied permission.', 'SecurityError');"
+    said = without("Object.defineProperty(window, 'localStorage', {get() {" + denied + "}});"
+                   " IDBFactory.prototype.open = function () {" + denied + "};",
+                   "document.getElementById('message')?.textContent")
+    wait_for_menu(page)
+    check(f"with storage blocked the game plays, the page saying it keeps nothing: {said}",
+          "store nothing" in said)
+
 
 def main():
     if len(sys.argv) < 2:
@@ -697,6 +747,12 @@ def main():
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    sent = collections.Counter()  # the bodies sent, by path
+
+    def copyfile(self, source, outputfile):
+        QuietHandler.sent[self.path.split("?", 1)[0]] += 1
+        super().copyfile(source, outputfile)
+
     def log_message(self, *args):
         pass
 

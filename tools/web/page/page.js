@@ -1,6 +1,6 @@
 // The page around the game's canvas: the language, the picture fitted to the window, full
-// screen, sound, the touch pad and the offline copy. Runs before the game's own script, which
-// reads the Module set up here.
+// screen, sound, the touch pad, recordings and the offline copy. Loads the game's own script,
+// which reads the Module set up here.
 (function () {
   'use strict';
 
@@ -36,16 +36,24 @@
   var fire = byId('fire');
   var soundButton = byId('sound');
   var fullScreenButton = byId('fullscreen');
+  var fillButton = byId('fill');
   var languages = byId('languages');
+  var recordButton = byId('record');
+  var replayButton = byId('replay');
+  var replayChooser = byId('replay-chooser');
+  var notice = byId('notice');
+  var messageLine = byId('message');
   var ignore = function () {};
 
-  // The browser's storage may be refused (private windows, settings): then nothing is kept.
+  // The browser's storage may be refused (private windows, settings): then nothing is kept,
+  // and the page says so once it can say it in its language.
+  var storageRefused = false;
   var stored = {
     get: function (key) {
-      try { return localStorage.getItem(key); } catch (refused) { return null; }
+      try { return localStorage.getItem(key); } catch (refused) { storageRefused = true; return null; }
     },
     set: function (key, value) {
-      try { localStorage.setItem(key, value); } catch (refused) { /* not kept */ }
+      try { localStorage.setItem(key, value); } catch (refused) { storageRefused = true; }
     }
   };
 
@@ -92,6 +100,8 @@
     soundButton.textContent = text(soundOn ? 'soundOn' : 'soundOff');
     soundButton.setAttribute('aria-pressed', String(soundOn));
     fullScreenButton.textContent = text(document.fullscreenElement ? 'leaveFullScreen' : 'fullScreen');
+    fillButton.textContent = text('fill');
+    fillButton.setAttribute('aria-pressed', String(filling));
   };
 
   // One button per language rather than a list: a list keeps the keys after a click, and the
@@ -116,15 +126,22 @@
     languages.appendChild(button);
   });
 
-  // --- The picture: the largest whole-number scale that fits, else the largest that keeps its
-  // shape, with the touch pad beside it where the stage has room to spare.
+  // --- The picture: the largest scale that fits and gives each game pixel a whole number of the
+  // screen's pixels (2 x 2 on a laptop at 125 %, where whole page pixels would leave it at
+  // 1.25), else the largest that keeps its shape; or, as the player chooses, the largest that
+  // keeps its shape anyway. The touch pad goes beside it where the stage has room to spare.
+  var FILL_KEY = 'kelvora.fill';
+  var FILL_ON = 'on';
+  var filling = stored.get(FILL_KEY) === FILL_ON;
   var touchDevice = navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
   var inMission = false;
   var padShown = function () { return touchDevice && inMission; };
 
   var scaleFor = function (width, height) {
-    var scale = Math.min(width / GAME_WIDTH, height / GAME_HEIGHT);
-    return scale >= 1 ? Math.floor(scale) : Math.max(scale, 0);
+    var scale = Math.max(Math.min(width / GAME_WIDTH, height / GAME_HEIGHT), 0);
+    if (filling || scale < 1) return scale;
+    var ratio = window.devicePixelRatio || 1;
+    return Math.max(Math.floor(scale), Math.floor(scale * ratio) / ratio);
   };
   var fit = function () {
     var width = stage.clientWidth;
@@ -144,7 +161,19 @@
     canvas.style.width = GAME_WIDTH * scale + 'px';
     canvas.style.height = GAME_HEIGHT * scale + 'px';
   };
+  fillButton.addEventListener('click', function () {
+    filling = !filling;
+    stored.set(FILL_KEY, filling ? FILL_ON : '');
+    showTexts();
+    fit();
+  });
   new ResizeObserver(fit).observe(stage);
+  // A new zoom or screen changes the device pixels that a page pixel covers.
+  var watchResolution = function () {
+    matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')
+      .addEventListener('change', function () { fit(); watchResolution(); }, { once: true });
+  };
+  watchResolution();
   window.addEventListener('orientationchange', fit);
   document.documentElement.classList.toggle('touch-device', touchDevice);
   // A touch screen beside a keyboard shows itself at its first touch.
@@ -164,6 +193,8 @@
     else document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(ignore);
   };
   fullScreenButton.hidden = !document.fullscreenEnabled;
+  // The game's own switch (the options screen) does what the button does; a replay's recorded
+  // switches leave the page as it is, as the browser grants full screen only to the player.
   fullScreenButton.addEventListener('click', toggleFullScreen);
   document.addEventListener('fullscreenchange', function () {
     showTexts();
@@ -281,10 +312,163 @@
     if (document.hidden) releasePad();
   });
 
+  // --- Recordings. The game keeps its recording as it is played; the page saves it when asked,
+  // and after a crash offers the crash recording with the desktop's line to replay it.
+  // ?replay=URL (of this site) plays a recording back, and so does a file chosen or dropped on
+  // the page: it is kept in the browser's storage while the page starts again to replay it.
+  var REPLAY_PARAMETERS = ['replay', 'replay-file'];
+  var REPLAY_FOLDER = '/replay';
+  var REPLAY_STORE = 'kelvora-replay';
+  var REPLAY_KEY = 'chosen';
+  var PROGRESS_MS = 250;
+  var params = new URLSearchParams(location.search);
+  var replaySource = params.get('replay');
+  var replayKept = params.get('replay-file');
+  var replaying = replaySource !== null || replayKept !== null;
+  // A recording's file name as the program's folders may hold it.
+  var recordingName = function (path) {
+    var name = decodeURIComponent(path.split(/[\\/?#]/).filter(Boolean).pop() || '')
+      .replace(/[^A-Za-z0-9._-]/g, '_');
+    return /\.kvr$/i.test(name) ? name : (name || 'recording') + '.kvr';
+  };
+  var replayName = replaying ? recordingName(replayKept !== null ? replayKept : replaySource) : '';
+  var replayPath = REPLAY_FOLDER + '/' + replayName;
+
+  var replayStore = function (mode, use) {
+    return new Promise(function (done, fail) {
+      var opening = indexedDB.open(REPLAY_STORE, 1);
+      opening.onupgradeneeded = function () { opening.result.createObjectStore('files'); };
+      opening.onerror = function () { fail(opening.error); };
+      opening.onsuccess = function () {
+        var transaction = opening.result.transaction('files', mode);
+        var request = use(transaction.objectStore('files'));
+        transaction.oncomplete = function () { done(request.result); };
+        transaction.onerror = transaction.onabort = function () { fail(transaction.error); };
+      };
+    });
+  };
+  var loadReplay = function () {
+    if (replayKept !== null) {
+      return replayStore('readonly', function (files) { return files.get(REPLAY_KEY); })
+        .then(function (kept) {
+          if (!kept) throw new Error(text('replayGone'));
+          return new Uint8Array(kept);
+        });
+    }
+    var url = new URL(replaySource, location.href);
+    if (url.origin !== location.origin) return Promise.reject(new Error(text('replayOtherSite')));
+    return fetch(url.href).then(function (response) {
+      if (!response.ok) throw new Error(url.pathname + ': HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function (bytes) { return new Uint8Array(bytes); });
+  };
+  var replayBytes = replaying ? loadReplay() : null;
+
+  var leaveReplay = function () {
+    var url = new URL(location.href);
+    REPLAY_PARAMETERS.forEach(function (name) { url.searchParams.delete(name); });
+    location.replace(url.href);
+  };
+  // A chosen or dropped file: kept, then replayed by the page started again.
+  var replayFile = function (file) {
+    file.arrayBuffer().then(function (bytes) {
+      return replayStore('readwrite', function (files) { return files.put(bytes, REPLAY_KEY); });
+    }).then(function () {
+      var url = new URL(location.href);
+      url.searchParams.delete('replay');
+      url.searchParams.set('replay-file', recordingName(file.name));
+      location.replace(url.href);
+    }, function () { showMessage(text('replayNeedsStorage')); });
+  };
+  replayButton.addEventListener('click', function () { replayChooser.click(); });
+  replayChooser.addEventListener('change', function () {
+    if (replayChooser.files.length) replayFile(replayChooser.files[0]);
+  });
+  var carriesFiles = function (event) {
+    return event.dataTransfer && Array.prototype.indexOf.call(event.dataTransfer.types, 'Files') >= 0;
+  };
+  window.addEventListener('dragover', function (event) {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+  });
+  window.addEventListener('drop', function (event) {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    if (event.dataTransfer.files.length) replayFile(event.dataTransfer.files[0]);
+  });
+
+  var showMessage = function (line) {
+    messageLine.textContent = line;
+    messageLine.hidden = false;
+  };
+  // What the program printed, which the page shows when a replay ends or the game cannot start.
+  var printed = [];
+  var complaints = [];
+
+  var download = function (bytes, name) {
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = name;
+    return link;
+  };
+  var twoDigits = function (n) { return (n < 10 ? '0' : '') + n; };
+  var recordingStamp = function () {
+    var now = new Date();
+    return now.getFullYear() + '-' + twoDigits(now.getMonth() + 1) + '-' +
+      twoDigits(now.getDate()) + '-' + twoDigits(now.getHours()) +
+      twoDigits(now.getMinutes()) + twoDigits(now.getSeconds());
+  };
+  recordButton.addEventListener('click', function () {
+    if (Module._PageSaveRecording) Module._PageSaveRecording();
+  });
+
+  // A trap of the game's code ends its script as a fatal signal ends a program: the signal
+  // that the crash recording names, by the trap's kind.
+  var ABORTED = 'Aborted';
+  var SIGNALS = [[/^Aborted/, 6], [/divide by zero|remainder by zero|integer overflow/, 8],
+                 [/memory access|out of bounds|null function|table index|signature/, 11]];
+  var SIGILL = 4;
+  var crashed = false;
+  var gameStarted = function () { return Module.firstFrameAt > 0; };
+  var trapped = function (what) {
+    if (crashed || !gameStarted() || !Module._PageTrapped) return false;
+    if (!(what instanceof WebAssembly.RuntimeError) && what !== ABORTED) return false;
+    crashed = true;
+    var message = what === ABORTED ? what : what.message;
+    var signal = SIGILL;
+    SIGNALS.forEach(function (entry) { if (entry[0].test(message)) signal = entry[1]; });
+    Module._PageTrapped(signal);
+    return true;
+  };
+
   // --- The game.
   var Module = window.Module = {
     canvas: canvas,
-    arguments: ['--lang', language],
+    arguments: ['--lang', language].concat(replaying ? ['--replay', replayPath] : []),
+    print: function (line) {
+      console.log(line);
+      printed.push(line);
+    },
+    printErr: function (line) {
+      console.warn(line);
+      complaints.push(line);
+    },
+    // The recording to replay is in the game's files before it starts.
+    preRun: [function () {
+      if (!replayBytes) return;
+      addRunDependency('replay');
+      replayBytes.then(function (bytes) {
+        FS.mkdir(REPLAY_FOLDER);
+        FS.writeFile(replayPath, bytes);
+        removeRunDependency('replay');
+      }, function (error) {
+        statusText.textContent = text('replayUnreadable');
+        bar.hidden = true;
+        notice.textContent = error.message;
+        notice.hidden = false;
+      });
+    }],
     // Downloads report "(done/total)"; the bar follows them until the game starts.
     setStatus: function (status) {
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(status);
@@ -315,20 +499,93 @@
     },
     // After the closing banner: one key or click starts a new game.
     onGameEnded: function () {
+      if (replaying) {
+        clearInterval(progress);
+        showMessage(text('replayEnded') + ': ' + printed.join('\n') + '\n' + text('again'));
+        window.addEventListener('keydown', leaveReplay, { once: true });
+        return;
+      }
       statusText.textContent = text('again');
       bar.hidden = true;
       cover.hidden = false;
-      var again = function () { location.reload(); };
+      var again = leaveReplay;
       window.addEventListener('keydown', again, { once: true });
       cover.addEventListener('click', again, { once: true });
     }
   };
 
-  window.addEventListener('error', function () { statusText.textContent = text('failed'); });
+  // What the game offers: its recording while it is played, its progress while it replays.
+  var progress = 0;
+  Module.onAnswers = function (recording, replay) {
+    recordButton.hidden = !recording;
+    if (!replay) return;
+    progress = setInterval(function () { Module._PageReplayProgress(); }, PROGRESS_MS);
+  };
+  Module.onReplayProgress = function (done, total) {
+    showMessage(text('replaying') + ' ' + replayName + ': ' + done + ' / ' + total);
+  };
+  Module.onRecording = function (bytes) {
+    download(bytes, 'kelvora-' + recordingStamp() + '.kvr').click();
+  };
+  Module.toggleFullScreen = function () {
+    if (!replaying) toggleFullScreen();
+  };
+  Module.onCrashRecording = function (path) {
+    clearInterval(progress);
+    statusText.textContent = text('crashed');
+    bar.hidden = true;
+    notice.textContent = '';
+    if (path) {
+      var name = path.split('/').pop();
+      var link = download(FS.readFile(path), name);
+      link.textContent = text('crashRecording') + ' (' + name + ')';
+      var line = document.createElement('code');
+      line.textContent = 'kelvora --replay ' + name;
+      notice.append(link, document.createElement('br'), text('crashReplay'), line);
+    } else {
+      notice.textContent = complaints.join('\n');
+    }
+    notice.hidden = false;
+    cover.hidden = false;
+  };
+  // The program ended before a game started: what it said is the reason.
+  Module.onNotStarted = function () {
+    statusText.textContent = text(replaying ? 'replayRefused' : 'failed');
+    bar.hidden = true;
+    notice.textContent = complaints.join('\n');
+    notice.hidden = false;
+  };
+  Module.onAbort = function () { trapped(ABORTED); };
+
+  // What keeps the game from starting, or from keeping anything, said in the page's language
+  // with what the player can do.
+  var cannotStart = typeof WebAssembly !== 'object';
+  if (cannotStart) {
+    statusText.dataset.text = 'noWebAssembly';
+    bar.hidden = true;
+  } else {
+    var game = document.createElement('script');
+    game.src = 'kelvora.js';
+    game.async = true;
+    document.body.appendChild(game);
+  }
+  Module.onStorageRefused = function () { storageRefused = true; noteStorage(); };
+  var noteStorage = function () {
+    if (storageRefused && messageLine.hidden) showMessage(text('noStorage'));
+  };
+
+  window.addEventListener('error', function (event) {
+    if (cannotStart || crashed || trapped(event.error)) return;
+    if (!gameStarted()) statusText.textContent = text('failed');
+  });
 
   showTexts();
   fit();
+  noteStorage();
 
-  // The page's files kept for a visit without a network.
-  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(ignore);
+  // The page's files kept for a visit without a network, from what the page loaded: once the
+  // first picture is drawn, so that the worker neither slows the start nor loads them again.
+  Module.onFirstFrame = function () {
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(ignore);
+  };
 })();

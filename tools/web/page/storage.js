@@ -20,7 +20,10 @@ Module.preRun.push(function () {
   FS.mount(IDBFS, {}, storage);
   addRunDependency('storage');
   FS.syncfs(true, function (err) {
-    if (err) console.warn('the stored settings could not be read:', err);
+    if (err) {
+      console.warn('the stored settings could not be read:', err);
+      if (Module.onStorageRefused) Module.onStorageRefused();
+    }
     regularFiles(storage).forEach(function (name) {
       copy(storage + '/' + name, programFolder + name);
     });
