@@ -4,7 +4,7 @@
 
 #include "platform/Mouse.h"
 #include "platform/Picture.h"
-#include "tests/support/GameFixture.h"
+#include "tests/widgets/WidgetTest.h"
 #include "widgets/Cursor.h"
 
 namespace {
@@ -27,7 +27,7 @@ TPictureItem Strip(int width, int height) {
     return item;
 }
 
-class CursorTest : public GameTest {
+class CursorTest : public WidgetTest {
 protected:
     // Frame shown by each of n draws.
     std::vector<int> Frames(TDXCursor& cursor, int n, const TPictureItem* resetEach = nullptr) {
@@ -91,7 +91,7 @@ TEST_F(CursorTest, TheFrameDrawnIsCutFromTheStripAndBlackIsNotDrawn) {
     SimulateMouse({200, 100}, false);
     const uint16_t under = Px(RGB(8, 8, 8));
     for (int draw = 1; draw <= 22; ++draw) {
-        Form->DxDraw.Surface.Fill(RGB(8, 8, 8));
+        DxDraw.Surface.Fill(RGB(8, 8, 8));
         cursor.Draw();
         const int frame = draw <= 21 ? 0 : 1;
         ASSERT_EQ(PixelAt(205, 105), Px(FrameColours[frame])) << draw;
@@ -129,10 +129,10 @@ TEST_F(CursorTest, AnAllBlackPictureIsInvisible) {
     item.Picture.SetSize(16, 16);
     cursor.SetPicture(item);
     SimulateMouse({300, 300}, false);
-    Form->DxDraw.Surface.Fill(RGB(40, 40, 40));
-    const std::vector<uint16_t> before = Form->DxDraw.Surface.Pixels();
+    DxDraw.Surface.Fill(RGB(40, 40, 40));
+    const std::vector<uint16_t> before = DxDraw.Surface.Pixels();
     cursor.Draw();
-    EXPECT_EQ(Form->DxDraw.Surface.Pixels(), before);
+    EXPECT_EQ(DxDraw.Surface.Pixels(), before);
 }
 
 } // namespace

@@ -4,18 +4,16 @@
 
 #include "platform/Mouse.h"
 #include "platform/core/Errors.h"
-#include "tests/support/GameFixture.h"
+#include "tests/widgets/WidgetTest.h"
 #include "widgets/DXMenu.h"
 
 namespace {
 
-class MenuTest : public GameTest {
+class MenuTest : public WidgetTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        if (!Game) return;
-        M = Game->Menu;
-        M->Active = true;
+        WidgetTest::SetUp();
+        M = Menu.get();
     }
     // Updates until the menu reports the choice; the number of Update calls it took.
     int UpdatesUntilChosen(int limit = 1000) {
@@ -210,11 +208,11 @@ TEST_F(MenuTest, WithoutButtonsTheCaptionLandsBelowTheScreen) {
     d.FntSize = 20;
     d.FntName = "Arial";
     M->LoadDefinition(d);
-    Form->DxDraw.Surface.Fill(0);
+    DxDraw.Surface.Fill(0);
     M->Draw();
     const uint16_t yellow = Px(RGB(255, 255, 0));
     int found = 0;
-    for (uint16_t p : Form->DxDraw.Surface.Pixels())
+    for (uint16_t p : DxDraw.Surface.Pixels())
         found += p == yellow;
     EXPECT_EQ(found, 0);
     EXPECT_EQ(PixelAt(101, 51), Px(Fx::Banner));

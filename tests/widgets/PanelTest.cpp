@@ -6,14 +6,14 @@
 #include "platform/Keys.h"
 #include "platform/Mouse.h"
 #include "platform/core/Errors.h"
-#include "tests/support/GameFixture.h"
+#include "tests/widgets/WidgetTest.h"
 #include "widgets/Panels.h"
 
 namespace {
 
-class PanelTest : public GameTest {
+class PanelTest : public WidgetTest {
 protected:
-    void Clear() { Form->DxDraw.Surface.Fill(0); }
+    void Clear() { DxDraw.Surface.Fill(0); }
     bool Is(int x, int y, TColor c) const { return PixelAt(x, y) == Px(c); }
 };
 
@@ -146,10 +146,10 @@ TEST_F(PanelTest, LoadTextOfAMissingTableFailsAfterTheLookIsSet) {
 }
 
 TEST_F(PanelTest, BackgroundSnapshotRedrawsTheSurfaceAsItWas) {
-    Form->DxDraw.Surface.Fill(RGB(0, 0, 248));
-    Form->DxDraw.Surface.FillRectAdd(Rect(100, 100, 200, 200), RGB(248, 0, 0));
+    DxDraw.Surface.Fill(RGB(0, 0, 248));
+    DxDraw.Surface.FillRectAdd(Rect(100, 100, 200, 200), RGB(248, 0, 0));
     TDXBkg bkg(Game, FullScreenBox);
-    Form->DxDraw.Surface.Fill(0);
+    DxDraw.Surface.Fill(0);
     bkg.Draw();
     EXPECT_EQ(PixelAt(0, 0), Px(RGB(0, 0, 248)));
     EXPECT_EQ(PixelAt(639, 479), Px(RGB(0, 0, 248)));
@@ -265,7 +265,7 @@ TEST_F(EditTest, ACaretBeyondTheTextIsSafe) {
 }
 
 TEST_F(EditTest, DrawShowsTheFieldAndTheInnerPictureOnlyWhileEditing) {
-    Form->DxDraw.Surface.Fill(0);
+    DxDraw.Surface.Fill(0);
     Edit->Text = "";
     Edit->Draw();
     EXPECT_TRUE(Is(171, 121, Fx::Banner));
