@@ -478,6 +478,23 @@ TEST_F(Translation, PicturesTakeTheLanguagesWordsAndNotTheirOtherParams) {
         ExpectParts(ErrorOf([&] { BuildPictureList(manifest, &bad); }),
                     {"en.po:5 (en)", "no text of the context \"" + entry[0] + "\""});
     }
+
+    // A layout for the editions: every language's picture takes it, a Czech one does not, and
+    // it may not set the picture's words.
+    const std::string laidOut =
+        Write("q.toml", "[[picture]]\nname = \"sell\"\nsvg = \"label.svg\"\n"
+                        "params = { label = \"PRODEJ\", ink = \"#fff\" }\n"
+                        "edition_params = { ink = \"#f00\" }\n");
+    TPoFile untranslated = TPoFile::Parse(Po({}), "de.po");
+    TPoFile czechCopy = TPoFile::Parse(Po({}), "cs.po");
+    EXPECT_NE(BuildPictureList(laidOut, &untranslated)[0].Data, czech[0].Data);
+    EXPECT_EQ(BuildPictureList(laidOut, &czechCopy)[0].Data, czech[0].Data);
+    EXPECT_EQ(BuildPictureList(laidOut)[0].Data, czech[0].Data);
+    const std::string wordsLaidOut =
+        Write("r.toml", "[[picture]]\nname = \"sell\"\nsvg = \"label.svg\"\n"
+                        "params = { label = \"PRODEJ\" }\nedition_params = { label = \"X\" }\n");
+    ExpectParts(ErrorOf([&] { BuildPictureList(wordsLaidOut, &untranslated); }),
+                {"edition_params lay the picture out", "\"label\""});
 }
 
 TEST_F(Translation, ProgramTextsAndNamesAreCheckedByKeyAndRow) {
