@@ -19,8 +19,9 @@ class TSurface;
 
 class TGameRecorder : public TFormTap, public TInputPollTap {
 public:
-    // The bytes of ticks kept: the crash recording's bound, and the far one of a recording the
-    // player asked for (about a hundred hours of play).
+    // The bytes of ticks kept: the crash recording's bound (also that of a recording streamed
+    // into a file, which holds the rest), and the far one of a recording kept whole in memory
+    // until FileBytes (about a hundred hours of play).
     static constexpr size_t CrashRecordingBytes = size_t{8} << 20;
     static constexpr size_t RequestedRecordingBytes = size_t{256} << 20;
     static constexpr size_t ChunkBytes = size_t{64} << 10;
