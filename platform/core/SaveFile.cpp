@@ -79,8 +79,21 @@ std::string FollowLinks(const std::string& fileName) {
     return path;
 }
 
+namespace {
+
+// What a save opens: a device or FIFO by the name given, as the kernel follows it (the links of
+// /dev/stdout and /proc/self/fd/ name a pipe in words of their own, no path); else the end of
+// the name's links, where the file is replaced.
+std::string WriteTarget(const std::string& fileName) {
+    struct stat st;
+    if (stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && Directly(st)) return fileName;
+    return FollowLinks(fileName);
+}
+
+} // namespace
+
 std::string SaveProblem(const std::string& fileName) {
-    const std::string target = FollowLinks(fileName);
+    const std::string target = WriteTarget(fileName);
     struct stat st;
     if (stat(target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return "it is a folder";
@@ -103,7 +116,7 @@ std::string SaveProblem(const std::string& fileName) {
 
 std::string SaveFile(const std::string& fileName, const void* data, size_t size) {
     if (std::string problem = SaveProblem(fileName); !problem.empty()) return problem;
-    const std::string target = FollowLinks(fileName);
+    const std::string target = WriteTarget(fileName);
     struct stat st;
     const bool exists = stat(target.c_str(), &st) == 0;
     if (exists && Directly(st)) {
@@ -139,7 +152,7 @@ std::string SaveFile(const std::string& fileName, const void* data, size_t size)
 int OpenForWriting(const std::string& fileName, std::string& reason) {
     reason = SaveProblem(fileName);
     if (!reason.empty()) return -1;
-    const std::string target = FollowLinks(fileName);
+    const std::string target = WriteTarget(fileName);
     struct stat st;
     const bool direct = stat(target.c_str(), &st) == 0 && Directly(st);
     // A FIFO is waited on until its reader comes, as a shell's redirection would.

@@ -110,6 +110,16 @@ TEST(SaveFile, ADeviceOrFifoIsWrittenDirectly) {
     close(reader);
     EXPECT_TRUE(fs::is_fifo(fifo));
 
+    // A pipe named through /proc (as /dev/stdout names a shell's pipe): its link names no path.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    EXPECT_EQ(Save("/proc/self/fd/" + std::to_string(ends[1]), "piped"), "");
+    char piped[16] = {};
+    EXPECT_EQ(read(ends[0], piped, sizeof piped), 5);
+    EXPECT_STREQ(piped, "piped");
+    close(ends[0]);
+    close(ends[1]);
+
     // Opened to be written as it goes, a regular file is emptied first.
     std::ofstream(dir.Path / "old.kvr") << "an older recording";
     std::string reason;
