@@ -241,6 +241,21 @@ void TGAME::Draw() {
     if (State != StateClosing && State != StateLoading) Cursor->Draw();
 }
 
+std::optional<TStillLook> TGAME::StillLook() const {
+    // The main menu's pictures, menu and caption stay as SetState left them until the next
+    // change of screen; what moves is the pointer and the buttons' looks under it.
+    if (State != StateMainMenu || !Menu || !Menu->Active || Menu->PressTimer != 0 || !Cursor ||
+        Cursor->Animated)
+        return std::nullopt;
+    TStillLook look;
+    look.Pointer = GetCursorPos();
+    for (int k = 1; k <= Menu->ButtonCount; ++k)
+        look.ButtonStates[static_cast<size_t>(k)] =
+            Menu->Buttons[static_cast<size_t>(k)].ButtonState;
+    look.ShowFrameRate = Settings.ShowFrameRate;
+    return look;
+}
+
 void TGAME::Update() {
     // In the mission the controllers walk and fire; everywhere else they point and click.
     DXInput->MenuPointer = !(State == StateInGame && Ingame && Ingame->Screen == ScreenMission);

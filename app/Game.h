@@ -1,12 +1,15 @@
 // The single game object: devices, lists, the menu-screen state machine and the game in progress.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "app/Settings.h"
 #include "platform/Keys.h"
+#include "platform/Types.h"
 #include "widgets/GameBase.h"
+#include "widgets/MenuDef.h"
 
 class TF;
 class TDXSound;
@@ -57,6 +60,17 @@ inline constexpr int32_t NewGameBack = 3;
 inline constexpr int32_t LoadGameBack = 11;
 inline constexpr int32_t InformationBack = 2;
 
+// What a still main menu shows that may change from one tick to the next on the same screen:
+// equal in two ticks, the second draws exactly what the first drew.
+struct TStillLook {
+    TPoint Pointer;
+    std::array<uint8_t, MaxMenuButtons + 1> ButtonStates{};
+    bool ShowFrameRate = false;
+    // The frame-rate overlay's figure, filled by the form.
+    uint32_t FrameRate = 0;
+    friend bool operator==(const TStillLook&, const TStillLook&) = default;
+};
+
 class TGAME : public TGameBase {
 public:
     explicit TGAME(TF* form);
@@ -80,6 +94,9 @@ public:
     void SetState(uint8_t state);
     void Draw();
     void Update();
+    // Nothing where the picture may change without the look changing: any screen but the main
+    // menu, a press being taken, an animated pointer (its frames advance as it is drawn).
+    std::optional<TStillLook> StillLook() const;
     void HandleMenu();
     void KeyDown(uint16_t key, TShiftState shift);
     // The typed character, forwarded like KeyDown (the name field takes it).

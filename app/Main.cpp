@@ -103,14 +103,27 @@ void TF::FrameStep() {
 #ifdef GAME_TEST_HOOKS
     if (CrashNextTick) std::raise(SIGSEGV);
 #endif
-    Game->Draw();
+    // A tick whose look is the last one's draws what the last one drew: the display takes the
+    // last frame for it. Checking every frame, it is drawn all the same and must come out so.
+    std::optional<TStillLook> look = Game->StillLook();
+    if (look) look->FrameRate = DXTimer.FrameRate();
+    const bool still = look && look == FLastLook;
+    FLastLook = look;
+    const bool repeatable = still && DxDraw.CanFlipRepeated();
+    const bool repeat = repeatable && !DrawLists::CheckingEveryFrame();
+    if (!repeat) Game->Draw();
     Game->Update();
     if (!Game) return;
     const uint32_t rate = DXTimer.FrameRate();
     if (rate != 0) Game->FrameTime = static_cast<uint16_t>(1000 / rate);
+    if (repeat) {
+        DxDraw.FlipRepeated();
+        return;
+    }
     DrawOverlays();
     DxDraw.ReleaseCanvas();
     DxDraw.Flip();
+    if (repeatable && !DxDraw.FlippedAsLast()) DrawLists::NoteFrameDrawnWrong();
 }
 
 void TF::DrawOverlays() {

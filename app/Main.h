@@ -2,8 +2,10 @@
 #pragma once
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 
+#include "app/Game.h"
 #include "data/MapList.h"
 #include "data/MenuList.h"
 #include "data/TextList.h"
@@ -87,7 +89,9 @@ private:
     std::exception_ptr FTickError;
     // The overlay line made every frame, keeping its room.
     std::string FOverlayLine;
-    // The audio device is still to be opened: after the first tick.
+    // Sound is still to be turned on: after the first tick.
     bool FSoundPending = true;
+    // The look of the last tick's screen, where it had one (TGAME::StillLook).
+    std::optional<TStillLook> FLastLook;
     void DrawOverlays();
 };

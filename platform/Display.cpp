@@ -177,6 +177,19 @@ void TDXDraw::Flip() {
     CleanEdge();
 }
 
+bool TDXDraw::CanFlipRepeated() const {
+    // A display about to start again on the graphics card flips as Flip does.
+    const bool restarting =
+        FImpl->AwaitingProbe && GraphicsProbe::Answer() != GraphicsProbe::TAnswer::Pending;
+    return !restarting && FDrawing.CanRepeat();
+}
+
+void TDXDraw::FlipRepeated() {
+    ++FFlipCount;
+    FDrawing.StartFrame(Present(FDrawing.EndRepeatedFrame()));
+    CleanEdge();
+}
+
 void TDXDraw::CleanEdge() {
     // The row below and the column right of the picture, black at the start of every frame:
     // not every screen's picture covers them, and what was drawn over the edge (the pointer)

@@ -40,6 +40,12 @@ public:
     // nothing did; nothing without a window), then clears the surface outside the 640 x 480
     // picture for the next frame.
     void Flip();
+    // Whether the frame being made may be flipped as the last one again, without its drawing
+    // calls (FlipRepeated), when it would draw exactly what the last one drew.
+    bool CanFlipRepeated() const;
+    void FlipRepeated();
+    // When checking every frame: whether the frame just flipped drew what the last one drew.
+    bool FlippedAsLast() const { return FDrawing.EndedAsLast(); }
     // Presents the whole window now, borders and all (after an expose, say).
     void Repaint();
     // Flips so far, for tests and the runner.

@@ -36,8 +36,16 @@ void DrawLists::CheckEveryFrame(bool check) {
     Checking = check;
 }
 
+bool DrawLists::CheckingEveryFrame() {
+    return Checking;
+}
+
 uint64_t DrawLists::FramesDrawnWrong() {
     return WrongFrames;
+}
+
+void DrawLists::NoteFrameDrawnWrong() {
+    ++WrongFrames;
 }
 
 void DrawLists::SourceChanging(const TSourceTag* tag) {
@@ -506,11 +514,35 @@ const TFrameChanges& TDrawList::EndFrame() {
     } else {
         FChanges.Rects.clear();
     }
+    FEndedAsLast = Checking && FLast == FCurrent;
     // Swapped, so that both lists keep their room from frame to frame.
     std::swap(FLast, FCurrent);
     FCurrent.clear();
     FEndedIncomplete = FIncomplete;
     FIncomplete = false;
+    FSourceChangesAtEnd = DrawLists::SourceChanges.load(std::memory_order_relaxed);
+    return FChanges;
+}
+
+bool TDrawList::CanRepeat() const {
+    return FHolding && !FIncomplete &&
+           FSourceChangesAtEnd == DrawLists::SourceChanges.load(std::memory_order_relaxed) &&
+           FCurrent.size() <= FLast.size() &&
+           std::equal(FCurrent.begin(), FCurrent.end(), FLast.begin());
+}
+
+const TFrameChanges& TDrawList::EndRepeatedFrame() {
+    FCurrent.clear();
+    FChanges.Rects.clear();
+    FChanges.Known = !FIncomplete;
+    FEndedIncomplete = FIncomplete;
+    FIncomplete = false;
+    if (FChanges.Known) {
+        FLastChanged.clear();
+        ++FRepeated;
+    }
+    // A source that changed since CanRepeat is seen by the next frame, which then draws.
+    FEndedAsLast = true;
     return FChanges;
 }
 

@@ -29,11 +29,17 @@ class TSurface;
 namespace DrawLists {
 // How many lists hold operations back now: only then must a changing source tell them.
 inline std::atomic<int> Holding{0};
+// Bumped whenever any source is about to change or go, so that a list can tell that what its
+// last frame drew is still what its operations would draw.
+inline std::atomic<uint64_t> SourceChanges{0};
 void SourceChanging(const TSourceTag* tag);
 // For tests: every frame drawn only where it changed is also drawn whole, and counted when the
 // two pictures differ or it changed a pixel outside the rectangles it names.
 void CheckEveryFrame(bool check);
+bool CheckingEveryFrame();
 uint64_t FramesDrawnWrong();
+// A frame that its caller expected to repeat the last one and did not, when checking.
+void NoteFrameDrawnWrong();
 } // namespace DrawLists
 
 // Names one state of a picture's pixels, and tells the lists that hold operations before the
@@ -48,6 +54,7 @@ public:
     uint64_t Id() const { return FId; }
     // Before the pixels change.
     void Notify() const {
+        DrawLists::SourceChanges.fetch_add(1, std::memory_order_relaxed);
         if (DrawLists::Holding.load(std::memory_order_relaxed) != 0)
             DrawLists::SourceChanging(this);
     }
@@ -194,6 +201,16 @@ public:
 
     // Ends the frame: draws the held operations where the frame changed the picture.
     const TFrameChanges& EndFrame();
+    // Whether the frame so far can end as the last one again, without its operations: the list
+    // holds, no source changed since the last frame, and what the frame holds (the edges cleaned
+    // after the last frame) begins the last frame's list as well.
+    bool CanRepeat() const;
+    // Ends a frame that draws exactly what the last one drew, after CanRepeat said so in it:
+    // the last frame's list stands for it. A write outside the calls since makes it a frame
+    // whose changes are found by comparing, as any such frame.
+    const TFrameChanges& EndRepeatedFrame();
+    // When checking every frame: whether the frame just ended held the last frame's operations.
+    bool EndedAsLast() const { return FEndedAsLast; }
     // Starts the next frame. compared: what the frame just ended changed, found by comparing
     // pixels, for a frame whose changes the list did not know; null when nothing was compared.
     void StartFrame(const std::vector<TRect>* compared);
@@ -237,6 +254,9 @@ private:
     // What may have changed in the last frame.
     std::vector<TRect> FLastChanged;
     uint64_t FRepeated = 0;
+    // DrawLists::SourceChanges when the last frame ended.
+    uint64_t FSourceChangesAtEnd = 0;
+    bool FEndedAsLast = false;
 };
 
 // Around each drawing call on a surface: records it in the surface's list, if it has one, and

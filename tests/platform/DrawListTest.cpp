@@ -334,3 +334,51 @@ TEST(DrawList, FramesDrawOnlyWhatChangedAndEveryPictureStaysTheSame) {
         }
     }
 }
+
+// A frame that would draw what the last one drew is ended without its operations, and only
+// while the list can vouch that the last frame's pixels are still what they would draw.
+TEST(DrawList, ARepeatedFrameStandsForTheLastOneOnlyWhileNothingItDrewChanged) {
+    TSurface surface(Width, Height);
+    TWorld world;
+    TDrawList list(surface);
+    const auto frame = [&](const std::function<void()>& draw) {
+        draw();
+        list.EndFrame();
+        list.StartFrame(nullptr);
+    };
+    const auto scene = [&] { Scene(surface, world); };
+    frame(scene);
+    frame(scene); // the list holds from here on
+    const std::vector<uint16_t> still = std::as_const(surface).Pixels();
+
+    ASSERT_TRUE(list.CanRepeat());
+    const TFrameChanges& repeated = list.EndRepeatedFrame();
+    EXPECT_TRUE(repeated.Known);
+    EXPECT_TRUE(repeated.Rects.empty());
+    list.StartFrame(nullptr);
+    EXPECT_TRUE(std::as_const(surface).Pixels() == still);
+    // The last frame's list still stands: the next drawn frame matches it and changes nothing.
+    scene();
+    EXPECT_TRUE(list.EndFrame().Rects.empty());
+    list.StartFrame(nullptr);
+
+    // The first of the last frame's calls held: still the last frame; another call: not.
+    world.Background->Draw(surface, 4, 4, 0);
+    EXPECT_TRUE(list.CanRepeat());
+    world.Sprite.Draw(surface, 30, 30, 0);
+    EXPECT_FALSE(list.CanRepeat());
+    frame([&] { Scene(surface, world); });
+    frame(scene);
+
+    // A picture the last frame drew changed: drawn again.
+    world.Sprite.Picture.SetPixel(1, 1, 0x1234);
+    EXPECT_FALSE(list.CanRepeat());
+    frame(scene);
+    frame(scene);
+
+    // Written outside the calls after the frame was found repeatable: its changes are found by
+    // comparing, as for any such frame.
+    ASSERT_TRUE(list.CanRepeat());
+    surface.SetPixel(0, 0, 0xFFFF);
+    EXPECT_FALSE(list.EndRepeatedFrame().Known);
+}
