@@ -45,6 +45,9 @@ max_len() { # TARGET: inputs as large as the seeds it has (a font file is 170 kB
 fuzz() { # TARGET: runs it; status 1 on a finding
     local t=$1 corpus=$build_dir/corpus/$1 findings=$build_dir/findings/$1 log=$build_dir/fuzz_$1.log
     local time=$seconds
+    # The game's inputs take a tenth of a second each, and libFuzzer reads a whole corpus before
+    # its time starts: the game's target starts from its seeds every run.
+    [ "$t" = game_replay ] && rm -rf "$corpus"
     mkdir -p "$corpus" "$findings"
     [ -d "$build_dir/seeds/$t" ] && cp "$build_dir/seeds/$t"/* "$corpus"/
     if [ "$t" = game_replay ]; then
