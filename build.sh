@@ -102,7 +102,7 @@ check)
 web)
     set_up --web "${PLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
     cmake --preset release
-    cmake --build --preset release -j "$JOBS" --target gamecontent
+    cmake --build --preset release -j "$JOBS" --target gamecontent editions
     bash "$ROOT/tools/web/build-page.sh" "$ROOT/build/out/data" "$ROOT/build-web"
     echo "The page is in build-web/out; serve it with:"
     echo "    python3 -m http.server -d build-web/out 8000"
