@@ -270,6 +270,9 @@ void Start() {
 void Play(const std::shared_ptr<TWave>& wave, bool wait) {
     std::unique_lock lock(Shared.Lock);
     if (!Shared.Thread.joinable()) return;
+    // More plays waiting than the mixer has channels would find no free channel when their
+    // turn came; dropped now, a burst of them cannot pile up waves in memory.
+    if (Shared.Asked.size() >= static_cast<size_t>(MixChannels)) return;
     const uint64_t id = ++Shared.LastRequest;
     Shared.Asked.push_back({wave, id});
     Shared.Unfinished.insert(id);
