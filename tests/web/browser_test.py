@@ -11,11 +11,12 @@ audio waits for the first click, then runs only while the game has a sound to pl
 the equipment screen), and is switched off; Alt+Enter goes to full screen and back.
 With the network switched off and a touch screen, a reload still starts the game with the
 frame-rate switch and the sound kept off; a tap starts the mission, where the touch pad walks
-and fires, and a hidden page stops its frames and sound. ?lang=en shows the English menu,
-?lang=ru the Russian one, whose trooper's name takes Russian letters, and the language switch
-the Czech one again; Escape ends the game and a key starts a new one. No error or warning may
-reach the console. Prints the time to the first main-menu frame and the page's
-download size. Exit 77: no page was built, or chromium or a Python module is missing.
+and fires, and a hidden page stops its frames and sound. ?lang=en shows the English menu and
+every built language has each of the page's texts; ?lang=ru shows the Russian menu, whose
+trooper's name takes Russian letters, and the language switch the Czech one again; Escape
+ends the game and a key starts a new one. No error or warning may reach the console. Prints
+the time to the first main-menu frame and the page's download size. Exit 77: no page was
+built, or chromium or a Python module is missing.
 """
 import base64
 import collections
@@ -634,6 +635,12 @@ def play(page, url, shots):
     check("?lang=en gives the English page", browser.evaluate(
         "[document.documentElement.lang, document.getElementById('sound').textContent].join()")
         == "en,Sound: on")
+    # A text a language lacks falls back to English without a sign, so only this shows it.
+    lacking = browser.evaluate(
+        "KelvoraBuild.languages.flatMap(code => Object.keys(PageTexts.en)"
+        ".filter(key => !(PageTexts[code] || {})[key]).map(key => code + '.' + key)).join(' ')")
+    check("each language the page is built with has every page text"
+          + (f"; lacking: {lacking}" if lacking else ""), not lacking)
     check("?lang=en shows the English main menu",
           changed(again, english, MENU) > 1000)
     # ?lang=ru: the Cyrillic edition's menu, and Russian letters typed into the trooper's name.
