@@ -108,8 +108,9 @@ fi
 
 # The X cases need a display of their own.
 if [ -z "${GAME_IN_X:-}" ]; then
-    command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
-        echo "SKIPPED the window cases: Xvfb or xdotool is missing"
+    command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null &&
+        command -v convert >/dev/null || {
+        echo "SKIPPED the window cases: Xvfb, xdotool or ImageMagick is missing"
         exit $((FAILED ? 1 : 77))
     }
     [ "$FAILED" -eq 0 ] || exit 1
@@ -237,19 +238,47 @@ else
     fail "no window at --scale 2: $(cat "$WORK/err")"
 fi
 
+# Waits, a generous minute, for the game PID to show a picture in its window (its first tick,
+# which reads the data files and writes them into the recording, is over). Without a window
+# manager the window gets the focus from here, so that the game ticks on and draws again
+# where a picture drawn before the window was shown was lost.
+first_picture() { # PID
+    local id i
+    for i in $(seq 1 1200); do
+        id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1)
+        [ -n "$id" ] && [ $((i % 4)) -eq 1 ] && timeout 3 xdotool windowfocus "$id" 2>/dev/null
+        [ -n "$id" ] && timeout 10 import -window "$id" "$WORK/first.png" 2>/dev/null &&
+            [ "$(convert "$WORK/first.png" -format '%[fx:int(255*mean)]' info:)" -gt 10 ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Replays FILE in a window, giving that window the focus (its ticks need it) until the replay
+# ends, a generous two minutes at most; what it printed is in $WORK/out.
+replay_in_window() { # FILE
+    "$PROGRAM" --replay "$1" >"$WORK/out" 2>&1 &
+    local replay=$! id i
+    for i in $(seq 1 2400); do
+        kill -0 "$replay" 2>/dev/null || break
+        id=$(xdotool search --onlyvisible --pid "$replay" 2>/dev/null | head -n1)
+        [ -n "$id" ] && [ $((i % 4)) -eq 1 ] && timeout 3 xdotool windowfocus "$id" 2>/dev/null
+        sleep 0.05
+    done
+    kill "$replay" 2>/dev/null
+    wait "$replay"
+}
+
 # --record - writes into a pipe as the game goes; SIGTERM finishes the recording, which replays.
 mkfifo "$WORK/pipe"
 cat "$WORK/pipe" >"$WORK/piped.kvr" &
 reader=$!
 "$PROGRAM" --record - >"$WORK/pipe" 2>"$WORK/err" &
 PID=$!
-for _ in $(seq 1 600); do
-    xdotool search --onlyvisible --pid "$PID" >/dev/null 2>&1 && break
-    sleep 0.05
-done
+first_picture "$PID" || fail "no first picture while recording into a pipe: $(cat "$WORK/err")"
 ends_on TERM "recording into a pipe"
 wait "$reader"
-timeout 120 "$PROGRAM" --replay "$WORK/piped.kvr" >"$WORK/out" 2>&1
+replay_in_window "$WORK/piped.kvr"
 grep -qE "stopped by signal 15 during tick [0-9]+" "$WORK/out" &&
     echo "ok: the recording written into a pipe replays" ||
     fail "the recording written into a pipe: $(cat "$WORK/out" "$WORK/err")"
@@ -261,16 +290,14 @@ xserver=$!
 for _ in $(seq 1 600); do [ -s "$WORK/display" ] && break; sleep 0.05; done
 DISPLAY=:$(cat "$WORK/display") "$PROGRAM" --record "$WORK/lost.kvr" >"$WORK/out" 2>"$WORK/err" &
 PID=$!
-for _ in $(seq 1 600); do
-    DISPLAY=:$(cat "$WORK/display") xdotool search --onlyvisible --pid "$PID" >/dev/null 2>&1 && break
-    sleep 0.05
-done
+DISPLAY=:$(cat "$WORK/display") first_picture "$PID" ||
+    fail "no first picture on the X server that goes away: $(cat "$WORK/err")"
 kill "$xserver"
 wait "$PID"
 grep -qF "the program ends unasked during tick" "$WORK/err" &&
     grep -qF "the game so far is recorded in $WORK/lost.kvr" "$WORK/err" ||
     fail "the game whose X server went away: $(cat "$WORK/err")"
-timeout 120 "$PROGRAM" --replay "$WORK/lost.kvr" >"$WORK/out" 2>&1
+replay_in_window "$WORK/lost.kvr"
 grep -qE "replayed ([0-9]+) of \1 ticks" "$WORK/out" &&
     echo "ok: the recording of a game whose X server went away replays" ||
     fail "the recording of a game whose X server went away: $(cat "$WORK/out")"
