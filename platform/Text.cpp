@@ -347,12 +347,23 @@ void ClearCaches() {
     s.Fonts.clear();
 }
 
+// The game's fonts are TrueType or OpenType files (or a collection of them). Other formats are
+// refused before the font library sees them: its reader of PostScript fonts allocates what a
+// damaged file's segment lengths say, gigabytes for a few bytes.
+bool IsSfntFont(const uint8_t* data, size_t size) {
+    constexpr size_t TagBytes = 4;
+    if (size < TagBytes) return false;
+    const std::string_view tag(reinterpret_cast<const char*>(data), TagBytes);
+    return tag == std::string_view("\0\1\0\0", TagBytes) || tag == "true" || tag == "OTTO" ||
+           tag == "ttcf";
+}
+
 } // namespace
 
 bool FontDataDrawsInk(const uint8_t* data, size_t size) {
     TTextState& s = State();
     if (!s.TtfReady) s.TtfReady = TTF_Init() == 0;
-    if (!s.TtfReady || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
+    if (!s.TtfReady || !IsSfntFont(data, size) || size > static_cast<size_t>(INT_MAX)) return false;
     TTF_Font* font =
         TTF_OpenFontRW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1, FontCheckPixels);
     if (!font) return false;

@@ -244,3 +244,14 @@ TEST_F(Text, CentredTextIsCentredInTheRectangle) {
     EXPECT_NEAR(left, 50 + (200 - width) / 2.0, 2);
     EXPECT_NEAR((left + right) / 2.0, 150, 3);
 }
+
+// Only TrueType and OpenType data reaches the font library: a damaged PostScript font of a few
+// bytes made it ask for gigabytes.
+TEST(FontCheck, DataOtherThanTrueTypeOrOpenTypeIsRefusedUnread) {
+    const uint8_t postScript[] = {0x80, 0x01, 0x00, 0x18, 0x18, 0xf1, '%', '!', 'P', 'S', '-',
+                                  'A',  'd',  'o',  'b',  'e',  'F',  'o', 'n', 't', 0,   0};
+    EXPECT_FALSE(FontDataDrawsInk(postScript, sizeof postScript));
+    const uint8_t truncatedTrueType[] = {0, 1, 0, 0, 0, 0};
+    EXPECT_FALSE(FontDataDrawsInk(truncatedTrueType, sizeof truncatedTrueType));
+    EXPECT_FALSE(FontDataDrawsInk(postScript, 0));
+}
