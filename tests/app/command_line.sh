@@ -243,8 +243,9 @@ fi
 # manager the window gets the focus from here, so that the game ticks on and draws again
 # where a picture drawn before the window was shown was lost.
 first_picture() { # PID
-    local id i
+    local id i end=$((SECONDS + 60))
     for i in $(seq 1 1200); do
+        [ "$SECONDS" -lt "$end" ] || return 1
         id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1)
         [ -n "$id" ] && [ $((i % 4)) -eq 1 ] && timeout 3 xdotool windowfocus "$id" 2>/dev/null
         [ -n "$id" ] && timeout 10 import -window "$id" "$WORK/first.png" 2>/dev/null &&
@@ -258,8 +259,9 @@ first_picture() { # PID
 # ends, a generous two minutes at most; what it printed is in $WORK/out.
 replay_in_window() { # FILE
     "$PROGRAM" --replay "$1" >"$WORK/out" 2>&1 &
-    local replay=$! id i
+    local replay=$! id i end=$((SECONDS + 120))
     for i in $(seq 1 2400); do
+        [ "$SECONDS" -lt "$end" ] || break
         kill -0 "$replay" 2>/dev/null || break
         id=$(xdotool search --onlyvisible --pid "$replay" 2>/dev/null | head -n1)
         [ -n "$id" ] && [ $((i % 4)) -eq 1 ] && timeout 3 xdotool windowfocus "$id" 2>/dev/null
@@ -290,7 +292,7 @@ xserver=$!
 for _ in $(seq 1 600); do [ -s "$WORK/display" ] && break; sleep 0.05; done
 DISPLAY=:$(cat "$WORK/display") "$PROGRAM" --record "$WORK/lost.kvr" >"$WORK/out" 2>"$WORK/err" &
 PID=$!
-DISPLAY=:$(cat "$WORK/display") first_picture "$PID" ||
+(export DISPLAY=:$(cat "$WORK/display") && first_picture "$PID") ||
     fail "no first picture on the X server that goes away: $(cat "$WORK/err")"
 kill "$xserver"
 wait "$PID"
